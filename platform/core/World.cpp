@@ -1,0 +1,505 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <map>
+
+namespace platform {
+
+World::World(WorldConfig config)
+    : config_(std::move(config)), random_(config_.seed), resources_(config_.assetsRoot, log_) {}
+
+World::~World() {
+    // Coroutine frames go first: they may hold pointers into components.
+    scheduler_.clear();
+    components_.clear();
+    objects_.clear();
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void World::runStarts() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void World::step(float dt) {
+    deltaTime_ = dt;
+    time_ += dt;
+    ++frame_;
+    scheduler_.setClock(time_, frame_);
+
+    runStarts();
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) c->update(dt);
+    }
+    scheduler_.run();
+    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->runInputPhase();
+    if (pendingScene_) {
+        const std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        loadSceneNow(name);
+    }
+    freeDead();
+}
+
+void World::applicationPause(bool paused) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        if (!c->isDestroyed() && c->awoken_) c->onApplicationPause(paused);
+    }
+}
+
+void World::applicationQuit() {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        std::shared_ptr<Component> c = components_[i];
+        if (!c->isDestroyed() && c->awoken_) c->onApplicationQuit();
+    }
+}
+
+// ---- objects ---------------------------------------------------------------------------------
+
+SceneObject* World::createObjectUnawakened(std::string name, SceneObject* parent) {
+    auto o = std::make_shared<SceneObject>(*this, std::move(name), nextSerial_++);
+    SceneObject* raw = o.get();
+    objects_.push_back(std::move(o));
+    if (parent && !parent->isDestroyed()) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    }
+    return raw;
+}
+
+SceneObject* World::createObject(std::string name, SceneObject* parent) {
+    return createObjectUnawakened(std::move(name), parent);
+}
+
+void World::attachComponent(SceneObject& object, std::shared_ptr<Component> c, std::string typeName,
+                            bool awakeNow) {
+    Component* raw = c.get();
+    c->serial_ = nextSerial_++;
+    object.attach(c, std::move(typeName));
+    components_.push_back(std::move(c));
+    if (awakeNow && object.activeInHierarchy()) wakeComponent(*raw);
+}
+
+Component* World::addComponent(SceneObject& object, std::string_view typeName) {
+    const ComponentType* type = registry_.find(typeName);
+    if (!type) {
+        log_.error("addComponent: unknown component type \"" + std::string(typeName) + "\"");
+        return nullptr;
+    }
+    auto c = type->create();
+    Component* raw = c.get();
+    attachComponent(object, std::move(c), type->name);
+    return raw;
+}
+
+void World::wakeComponent(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (!c.destroyed_ && c.enabled_ && !c.enabledCalled_ && c.object_->activeInHierarchy()) {
+        c.enabledCalled_ = true;
+        c.onEnable();
+    }
+}
+
+void World::activateTree(SceneObject& root) {
+    if (root.destroyed_ || !root.activeInHierarchy()) return;
+    std::shared_ptr<SceneObject> keep = root.shared_from_this();
+    for (Component* c : std::vector<Component*>(root.components_)) {
+        std::shared_ptr<Component> hold = c->shared_from_this();
+        wakeComponent(*c);
+    }
+    for (SceneObject* ch : std::vector<SceneObject*>(root.children_))
+        if (ch->active_) activateTree(*ch);
+}
+
+void World::onActiveChanged(SceneObject& object, bool nowActive) {
+    if (nowActive) {
+        activateTree(object);
+        return;
+    }
+    std::shared_ptr<SceneObject> keep = object.shared_from_this();
+    for (Component* c : std::vector<Component*>(object.components_)) {
+        std::shared_ptr<Component> hold = c->shared_from_this();
+        scheduler_.stopAll(*c);
+        if (c->enabledCalled_ && !c->destroyed_) {
+            c->enabledCalled_ = false;
+            c->onDisable();
+        }
+    }
+    for (SceneObject* ch : std::vector<SceneObject*>(object.children_))
+        if (ch->active_) onActiveChanged(*ch, false);
+}
+
+void World::markDead(SceneObject& object) {
+    if (object.destroyed_) return;
+    std::shared_ptr<SceneObject> keep = object.shared_from_this();
+    for (Component* c : std::vector<Component*>(object.components_)) destroy(c);
+    object.destroyed_ = true;
+    anyDead_ = true;
+    for (SceneObject* ch : std::vector<SceneObject*>(object.children_)) markDead(*ch);
+}
+
+void World::destroy(SceneObject* object) {
+    if (!object || object->destroyed_) return;
+    SceneObject* parent = object->parent_;
+    markDead(*object);
+    if (parent) std::erase(parent->children_, object);
+    object->parent_ = nullptr;
+}
+
+void World::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    std::shared_ptr<Component> hold = c->shared_from_this();
+    if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->onDisable();
+    }
+    c->destroyed_ = true;
+    scheduler_.stopAll(*c);
+    scheduler_.dropInvokes(*c);
+    anyDead_ = true;
+}
+
+int World::destroyWithTag(std::string_view tag) {
+    const auto found = findAllWithTag(tag);
+    for (SceneObject* o : found) destroy(o);
+    return static_cast<int>(found.size());
+}
+
+void World::freeDead() {
+    scheduler_.sweep();
+    // onDestroy may destroy more; a few rounds settle it.
+    for (int round = 0; anyDead_ && round < 8; ++round) {
+        anyDead_ = false;
+        std::vector<std::shared_ptr<Component>> dying;
+        for (const auto& c : components_)
+            if (c->destroyed_) dying.push_back(c);
+        for (const auto& c : dying)
+            if (c->awoken_) {
+                c->awoken_ = false;  // onDestroy once
+                c->onDestroy();
+            }
+        scheduler_.sweep();
+        std::erase_if(components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
+        for (const auto& o : objects_)
+            std::erase_if(o->components_, [](Component* c) { return c->destroyed_; });
+        std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->destroyed_; });
+    }
+}
+
+SceneObject* World::find(std::string_view nameOrPath) const {
+    const size_t slash = nameOrPath.find('/');
+    const std::string_view first = nameOrPath.substr(0, slash);
+    for (const auto& o : objects_) {
+        if (o->destroyed_ || o->name_ != first || !o->activeInHierarchy()) continue;
+        if (slash == std::string_view::npos) return o.get();
+        SceneObject* hit = o->find(nameOrPath.substr(slash + 1));
+        return hit && hit->activeInHierarchy() ? hit : nullptr;
+    }
+    return nullptr;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_ && o->tag_ == tag && o->activeInHierarchy()) out.push_back(o.get());
+    return out;
+}
+
+std::vector<SceneObject*> World::allObjects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& o : objects_)
+        if (!o->destroyed_) out.push_back(o.get());
+    return out;
+}
+
+void World::dontDestroyOnLoad(SceneObject* object) {
+    if (!object) return;
+    object->root()->dontDestroyOnLoad_ = true;
+}
+
+// ---- building objects from data --------------------------------------------------------------
+
+// Turns the JSON of a scene or template into objects. Everything is built and every field set
+// before the first awake, so components find their fields and children in place.
+class SceneBuilder {
+public:
+    SceneBuilder(World& world, std::string label) : world_(world), label_(std::move(label)) {}
+
+    bool buildObject(const nlohmann::json& j, SceneObject* parent, const std::string& path,
+                     SceneObject*& out, const std::string& suffix) {
+        if (!j.is_object()) return fail(path, "an object must be a JSON object");
+        std::string name = "GameObject";
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) return fail(path, "\"name\" must be a string");
+            name = it->get<std::string>();
+        }
+        const std::string here = path.empty() ? name : path + "/" + name;
+        SceneObject* o = world_.createObjectUnawakened(name + suffix, parent);
+        created_.push_back(o);
+        out = o;
+        FieldLoadContext ctx;
+        ctx.deferred = &deferred_;
+        ctx.resolve = [this](std::string_view p) { return resolve(p); };
+        std::string err;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "name") continue;
+            if (key == "tag") {
+                if (!it->is_string()) return fail(here, "\"tag\" must be a string");
+                o->tag_ = it->get<std::string>();
+            } else if (key == "active") {
+                if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
+                o->active_ = it->get<bool>();
+            } else if (key == "position" || key == "scale" || key == "rotation") {
+                Vec3 v;
+                if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
+                (key == "position" ? o->local_.position : key == "scale" ? o->local_.scale : o->local_.rotation) = v;
+            } else if (key == "components") {
+                if (!it->is_array()) return fail(here, "\"components\" must be an array");
+                for (const auto& cj : *it)
+                    if (!buildComponent(cj, *o, here)) return false;
+            } else if (key == "children") {
+                if (!it->is_array()) return fail(here, "\"children\" must be an array");
+                for (const auto& ch : *it) {
+                    SceneObject* child = nullptr;
+                    if (!buildObject(ch, o, here, child, "")) return false;
+                }
+            } else {
+                return fail(here, "unknown key \"" + key + "\"");
+            }
+        }
+        return true;
+    }
+
+    bool buildComponent(const nlohmann::json& cj, SceneObject& o, const std::string& here) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+            return fail(here, "a component needs a \"type\" string");
+        const std::string typeName = cj["type"].get<std::string>();
+        const ComponentType* type = world_.registry_.find(typeName);
+        if (!type) return fail(here, "unknown component type \"" + typeName + "\"");
+        auto c = type->create();
+        Component* raw = c.get();
+        world_.attachComponent(o, std::move(c), type->name, /*awakeNow=*/false);
+        FieldLoadContext ctx;
+        ctx.deferred = &deferred_;
+        ctx.resolve = [this](std::string_view p) { return resolve(p); };
+        for (auto it = cj.begin(); it != cj.end(); ++it) {
+            if (it.key() == "type") continue;
+            if (it.key() == "enabled") {
+                if (!it->is_boolean()) return fail(here, typeName + ".enabled must be true or false");
+                raw->enabled_ = it->get<bool>();
+                continue;
+            }
+            const FieldInfo* f = type->field(it.key());
+            if (!f) return fail(here, "unknown field \"" + it.key() + "\" of " + typeName);
+            std::string err;
+            if (!f->load(*raw, *it, ctx, err)) return fail(here, typeName + "." + it.key() + ": " + err);
+        }
+        return true;
+    }
+
+    SceneObject* resolve(std::string_view path) const {
+        if (isTemplate_) {
+            SceneObject* r = roots_.empty() ? nullptr : roots_.front();
+            if (!r || path.empty() || path == ".") return r;
+            return r->find(path);
+        }
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (SceneObject* r : roots_) {
+            // Roots of a scene carry their own names; a clone suffix never applies to scenes.
+            if (r->name() != first) continue;
+            return slash == std::string_view::npos ? r : r->find(path.substr(slash + 1));
+        }
+        return nullptr;
+    }
+
+    bool fail(const std::string& path, const std::string& reason) {
+        if (error_.empty()) error_ = label_ + ": " + (path.empty() ? "(root)" : path) + ": " + reason;
+        return false;
+    }
+
+    LoadResult finish(bool ok) {
+        LoadResult result;
+        if (ok) {
+            for (auto& d : deferred_) {
+                std::string err;
+                if (!d(err)) {
+                    fail("", "reference: " + err);
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        if (!ok) {
+            for (SceneObject* o : created_) o->destroyed_ = true;
+            for (SceneObject* o : created_)
+                for (Component* c : o->components_) c->destroyed_ = true;
+            for (SceneObject* r : roots_)
+                if (r->parent_) std::erase(r->parent_->children_, r);
+            world_.anyDead_ = true;
+            result.error = error_;
+            world_.log_.error(error_);
+            return result;
+        }
+        result.roots = roots_;
+        for (SceneObject* r : roots_) world_.activateTree(*r);
+        return result;
+    }
+
+    World& world_;
+    std::string label_;
+    std::string error_;
+    bool isTemplate_ = false;
+    std::vector<SceneObject*> roots_;
+    std::vector<SceneObject*> created_;
+    std::vector<std::function<bool(std::string&)>> deferred_;
+};
+
+bool FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, FieldLoadContext&, std::string& err) {
+    if (!j.is_array() || j.size() < 2 || j.size() > 3) return err = "expected [x, y] or [x, y, z]", false;
+    for (const auto& e : j)
+        if (!e.is_number()) return err = "expected numbers", false;
+    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+    return true;
+}
+
+bool FieldCodec<Color32>::read(const nlohmann::json& j, Color32& out, FieldLoadContext&, std::string& err) {
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return err = "expected [r, g, b] or [r, g, b, a]", false;
+    unsigned char v[4] = {255, 255, 255, 255};
+    for (size_t i = 0; i < j.size(); ++i) {
+        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+            return err = "colour channels are integers 0..255", false;
+        v[i] = static_cast<unsigned char>(j[i].get<int>());
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+bool FieldCodec<ObjRef>::read(const nlohmann::json& j, ObjRef& out, FieldLoadContext& ctx, std::string& err) {
+    if (j.is_null()) return out = {}, true;
+    if (!j.is_string()) return err = "expected an object path or null", false;
+    const std::string path = j.get<std::string>();
+    ObjRef* dst = &out;
+    auto resolve = ctx.resolve;
+    ctx.deferred->push_back([dst, path, resolve](std::string& e) {
+        SceneObject* o = resolve(path);
+        if (!o) return e = "no object at \"" + path + "\"", false;
+        *dst = ObjRef(o);
+        return true;
+    });
+    return true;
+}
+
+LoadResult World::instantiateJson(const nlohmann::json& root, const std::string& fileLabel,
+                                  SceneObject* parent, bool cloneSuffix) {
+    SceneBuilder b(*this, fileLabel);
+    b.isTemplate_ = true;
+    SceneObject* o = nullptr;
+    const bool ok = b.buildObject(root, parent, "", o, cloneSuffix ? "(Clone)" : "");
+    if (o) b.roots_.push_back(o);
+    return b.finish(ok);
+}
+
+SceneObject* World::instantiate(std::string_view templatePath, SceneObject* parent) {
+    auto j = resources_.loadTemplate(templatePath);
+    if (!j) {
+        log_.error("instantiate: no object template at \"" + std::string(templatePath) + "\"");
+        return nullptr;
+    }
+    LoadResult r = instantiateJson(*j, std::string(templatePath) + ".json", parent);
+    return r.root();
+}
+
+SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent) {
+    if (original.isDestroyed()) return nullptr;
+    std::map<const SceneObject*, SceneObject*> copies;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::function<SceneObject*(const SceneObject&, SceneObject*, bool)> copyTree =
+        [&](const SceneObject& src, SceneObject* p, bool top) {
+            SceneObject* o = createObjectUnawakened(top ? src.name_ + "(Clone)" : src.name_, p);
+            o->tag_ = src.tag_;
+            o->active_ = src.active_;
+            o->local_ = src.local_;
+            copies[&src] = o;
+            for (Component* c : src.components_) {
+                if (c->destroyed_) continue;
+                const ComponentType* type = registry_.find(std::type_index(typeid(*c)));
+                if (!type) {
+                    log_.error("instantiate: component of \"" + src.name_ +
+                               "\" is not registered and cannot be copied");
+                    continue;
+                }
+                auto copy = type->create();
+                Component* raw = copy.get();
+                raw->enabled_ = c->enabled_;
+                attachComponent(*o, std::move(copy), type->name, false);
+                pairs.emplace_back(c, raw);
+            }
+            for (SceneObject* ch : src.children_)
+                if (!ch->destroyed_) copyTree(*ch, o, false);
+            return o;
+        };
+    SceneObject* top = copyTree(original, parent, true);
+    const CloneMap map = [&](SceneObject* o) -> SceneObject* {
+        auto it = copies.find(o);
+        return it == copies.end() ? o : it->second;
+    };
+    for (auto& [src, dst] : pairs) {
+        const ComponentType* type = registry_.find(dst->typeName_);
+        for (const auto& f : type->fields) f.copy(*src, *dst, map);
+    }
+    activateTree(*top);
+    return top;
+}
+
+LoadResult World::loadSceneNow(const std::string& name) {
+    auto j = resources_.loadScene(name);
+    if (!j) {
+        LoadResult r;
+        r.error = "loadScene: no scene \"" + name + "\"";
+        log_.error(r.error);
+        return r;
+    }
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array()) {
+        LoadResult r;
+        r.error = "Scenes/" + name + ".json: expected {\"objects\": [...]}";
+        log_.error(r.error);
+        return r;
+    }
+    for (const auto& o : std::vector<std::shared_ptr<SceneObject>>(objects_))
+        if (!o->parent_ && !o->dontDestroyOnLoad_) destroy(o.get());
+    freeDead();
+    sceneName_ = name;
+    SceneBuilder b(*this, "Scenes/" + name + ".json");
+    bool ok = true;
+    for (const auto& oj : (*j)["objects"]) {
+        SceneObject* o = nullptr;
+        ok = b.buildObject(oj, nullptr, "", o, "");
+        if (o) b.roots_.push_back(o);
+        if (!ok) break;
+    }
+    LoadResult r = b.finish(ok);
+    if (sceneLoaded_) sceneLoaded_(name);
+    return r;
+}
+
+}  // namespace platform

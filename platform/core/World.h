@@ -1,0 +1,167 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/core/Object.h"
+#include "platform/core/Random.h"
+#include "platform/core/Registry.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scheduler.h"
+
+namespace platform {
+
+// A part of the engine that runs at a fixed place in the frame (the UI camera's input events).
+class FrameSystem {
+public:
+    virtual ~FrameSystem() = default;
+    virtual void runInputPhase() = 0;
+};
+
+struct WorldConfig {
+    std::filesystem::path assetsRoot = "assets";
+    uint64_t seed = 1;
+};
+
+// Result of turning JSON data into objects.
+struct LoadResult {
+    std::vector<SceneObject*> roots;
+    std::string error;  // "file: object path: reason", empty on success
+    bool ok() const { return error.empty(); }
+    SceneObject* root() const { return roots.empty() ? nullptr : roots.front(); }
+};
+
+// Everything one running game owns: objects, components, clock, scheduler, resources, log,
+// random source. Tests build as many as they like; nothing in here is global.
+//
+// Frame order (step): pending first-frame calls, updates in creation order, due timed routines
+// and delayed calls, the input phase, a requested scene load, then freeing the dead.
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+    ~World();
+
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+    Resources& resources() { return resources_; }
+    ComponentRegistry& registry() { return registry_; }
+    Scheduler& scheduler() { return scheduler_; }
+
+    // Game time in seconds since the world began, the last frame's time, frames stepped.
+    double time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    uint64_t frameCount() const { return frame_; }
+    void step(float dt);
+
+    SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
+    // Marks the object and its children dead at once; memory goes at the end of the frame.
+    void destroy(SceneObject* object);
+    void destroy(Component* component);
+    // Destroys every object active in the hierarchy that carries the tag.
+    int destroyWithTag(std::string_view tag);
+
+    // Active objects only, oldest first. A path "A/B" finds the first active "A", then descends.
+    SceneObject* find(std::string_view nameOrPath) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findComponent() const {
+        for (const auto& o : objects_)
+            if (!o->isDestroyed() && o->activeInHierarchy())
+                if (T* c = o->getComponent<T>()) return c;
+        return nullptr;
+    }
+    // Every live object, oldest first (inactive ones included).
+    std::vector<SceneObject*> allObjects() const;
+
+    void dontDestroyOnLoad(SceneObject* object);
+
+    // Copies an object template (Resources/<path>.json) into the scene as "<name>(Clone)".
+    // nullptr when the path names no template or the template is broken (logged).
+    SceneObject* instantiate(std::string_view templatePath, SceneObject* parent = nullptr);
+    // Copies a live object with its registered components and children.
+    SceneObject* instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Builds objects from a template's JSON; the caller gets the error text.
+    LoadResult instantiateJson(const nlohmann::json& root, const std::string& fileLabel,
+                               SceneObject* parent = nullptr, bool cloneSuffix = true);
+    int releaseUnusedAssets() { return resources_.releaseUnused(); }
+
+    // Scenes: a request takes effect at the end of the current frame.
+    void loadScene(std::string name) { pendingScene_ = std::move(name); }
+    const std::optional<std::string>& pendingScene() const { return pendingScene_; }
+    // Replaces the scene at once (start-up and tests): destroys what is not kept, frees it,
+    // builds the new scene. Returns the loader's result.
+    LoadResult loadSceneNow(const std::string& name);
+    const std::string& sceneName() const { return sceneName_; }
+    // Called after a scene has been built (the back end hooks its systems here).
+    void setSceneLoadedHook(std::function<void(const std::string&)> hook) { sceneLoaded_ = std::move(hook); }
+
+    void addFrameSystem(FrameSystem* system) { systems_.push_back(system); }
+    void removeFrameSystem(FrameSystem* system) { std::erase(systems_, system); }
+
+    void applicationPause(bool paused);
+    void applicationQuit();
+
+    // The component factory for `addComponent<T>()`; also wires type names from the registry.
+    template <class T>
+    T* addComponent(SceneObject& object) {
+        auto c = std::make_shared<T>();
+        T* raw = c.get();
+        const ComponentType* type = registry_.find<T>();
+        attachComponent(object, std::move(c), type ? type->name : std::string());
+        return raw;
+    }
+    Component* addComponent(SceneObject& object, std::string_view typeName);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneBuilder;
+
+    SceneObject* createObjectUnawakened(std::string name, SceneObject* parent);
+    void attachComponent(SceneObject& object, std::shared_ptr<Component> c, std::string typeName,
+                         bool awakeNow = true);
+    // Awake and onEnable for everything under `root` that is active in the hierarchy.
+    void activateTree(SceneObject& root);
+    void wakeComponent(Component& c);
+    void onActiveChanged(SceneObject& object, bool nowActive);
+    void markDead(SceneObject& object);
+    void freeDead();
+    void runStarts();
+
+    WorldConfig config_;
+    Log log_;
+    Random random_;
+    Resources resources_;
+    ComponentRegistry registry_;
+    Scheduler scheduler_;
+    std::vector<std::shared_ptr<SceneObject>> objects_;
+    std::vector<std::shared_ptr<Component>> components_;
+    std::vector<FrameSystem*> systems_;
+    std::function<void(const std::string&)> sceneLoaded_;
+    std::optional<std::string> pendingScene_;
+    std::string sceneName_;
+    uint64_t nextSerial_ = 1;
+    double time_ = 0;
+    float deltaTime_ = 0;
+    uint64_t frame_ = 0;
+    bool anyDead_ = false;
+};
+
+template <class T>
+T* SceneObject::addComponent() {
+    return world_->addComponent<T>(*this);
+}
+
+}  // namespace platform

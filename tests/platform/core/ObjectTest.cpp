@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "platform/backend/headless/HeadlessRunner.h"
+#include "platform/core/World.h"
+
+using namespace platform;
+
+namespace {
+
+// Records its life-cycle calls into a shared journal.
+struct Journal : Component {
+    std::vector<std::string>* out = nullptr;
+    std::string id;
+    void note(const std::string& what) {
+        if (out) out->push_back(id + "." + what);
+    }
+    void awake() override { note("awake"); }
+    void start() override { note("start"); }
+    void update(float) override { note("update"); }
+    void onEnable() override { note("enable"); }
+    void onDisable() override { note("disable"); }
+    void onDestroy() override { note("destroy"); }
+};
+
+Journal* addJournal(SceneObject& o, std::vector<std::string>& out, std::string id) {
+    // Set the journal before the awake runs: build on an inactive object, then activate.
+    const bool was = o.activeSelf();
+    o.setActive(false);
+    auto* j = o.addComponent<Journal>();
+    j->out = &out;
+    j->id = std::move(id);
+    o.setActive(was);
+    return j;
+}
+
+}  // namespace
+
+TEST(Handles, ReadEmptyFromTheMomentOfDestroyNotAtFrameEnd) {
+    World w;
+    SceneObject* o = w.createObject("Chara4(Clone)");
+    SceneObject* child = w.createObject("face", o);
+    auto* c = o->addComponent<Journal>();
+    ObjRef ref(o), childRef(child);
+    Ref<Journal> cref(c);
+    ASSERT_TRUE(ref && childRef && cref);
+
+    w.destroy(o);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(cref);
+    w.destroy(o);  // twice is harmless
+    w.step(1 / 60.f);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(ref.get(), nullptr);
+}
+
+TEST(Handles, DestroyingOneComponentLeavesTheObject) {
+    World w;
+    SceneObject* o = w.createObject("Label");
+    auto* c = o->addComponent<Journal>();
+    Ref<Journal> cref(c);
+    w.destroy(c);
+    EXPECT_FALSE(cref);
+    EXPECT_EQ(o->getComponent<Journal>(), nullptr);
+    w.step(1 / 60.f);
+    EXPECT_TRUE(ObjRef(o));
+    EXPECT_TRUE(o->components().empty());
+}
+
+TEST(Lookup, SkipsInactiveAndDeadAndFindsTheOldest) {
+    World w;
+    SceneObject* first = w.createObject("Talk");
+    SceneObject* second = w.createObject("Talk");
+    first->setTag("SceneManager");
+    second->setTag("SceneManager");
+    EXPECT_EQ(w.find("Talk"), first);
+    EXPECT_EQ(w.findWithTag("SceneManager"), first);
+
+    first->setActive(false);
+    EXPECT_EQ(w.find("Talk"), second);
+    EXPECT_EQ(w.findWithTag("SceneManager"), second);
+
+    w.destroy(second);
+    EXPECT_EQ(w.find("Talk"), nullptr);
+    EXPECT_EQ(w.findWithTag("SceneManager"), nullptr);
+
+    // An active object under an inactive parent is not active in the hierarchy.
+    first->setActive(true);
+    SceneObject* parent = w.createObject("Layer");
+    SceneObject* under = w.createObject("Hidden", parent);
+    under->setTag("Item");
+    parent->setActive(false);
+    EXPECT_EQ(w.find("Hidden"), nullptr);
+    EXPECT_TRUE(w.findAllWithTag("Item").empty());
+}
+
+TEST(Lookup, ChildPathsFindInactiveChildrenButGlobalPathsDoNot) {
+    World w;
+    SceneObject* icon = w.createObject("Item3icon(Clone)");
+    SceneObject* select = w.createObject("select", icon);
+    SceneObject* deep = w.createObject("C", w.createObject("B", select));
+    select->setActive(false);
+
+    EXPECT_EQ(icon->findChild("select"), select);
+    EXPECT_EQ(icon->find("select/B/C"), deep);
+    EXPECT_EQ(icon->find("select/missing"), nullptr);
+    EXPECT_EQ(w.find("Item3icon(Clone)/select"), nullptr);
+    select->setActive(true);
+    EXPECT_EQ(w.find("Item3icon(Clone)/select"), select);
+    EXPECT_EQ(w.find("Item3icon(Clone)/select/B/C"), deep);
+}
+
+TEST(Lookup, DestroyWithTagTakesOnlyActiveCarriers) {
+    World w;
+    SceneObject* a = w.createObject("a");
+    SceneObject* b = w.createObject("b");
+    SceneObject* c = w.createObject("c");
+    for (auto* o : {a, b, c}) o->setTag("GrayScreen");
+    c->setActive(false);
+    EXPECT_EQ(w.destroyWithTag("GrayScreen"), 2);
+    EXPECT_TRUE(a->isDestroyed());
+    EXPECT_TRUE(b->isDestroyed());
+    EXPECT_FALSE(c->isDestroyed());
+}
+
+TEST(Lifecycle, AwakeAtOnceStartBeforeFirstUpdateOnlyWhileActive) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject* o = w.createObject("o");
+    addJournal(*o, log, "a");
+    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable"}));
+    log.clear();
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.start", "a.update", "a.update"}));
+
+    // Added to an inactive object: nothing until it is activated.
+    log.clear();
+    SceneObject* p = w.createObject("p");
+    p->setActive(false);
+    auto* b = p->addComponent<Journal>();
+    b->out = &log;
+    b->id = "b";
+    w.step(0.1f);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "b.awake"), 0);
+    p->setActive(true);
+    w.step(0.1f);
+    EXPECT_EQ(log.back(), "b.update");
+    EXPECT_NE(std::find(log.begin(), log.end(), "b.start"), log.end());
+}
+
+TEST(Lifecycle, ComponentThatDestroysItsObjectInAwakeGetsNoStart) {
+    struct SelfDestruct : Component {
+        bool started = false;
+        void awake() override { world().destroy(&gameObject()); }
+        void start() override { started = true; }
+    };
+    World w;
+    SceneObject* o = w.createObject("dup");
+    auto* c = o->addComponent<SelfDestruct>();
+    Ref<SelfDestruct> ref(c);
+    EXPECT_FALSE(ref);
+    w.step(0.1f);
+    EXPECT_EQ(w.find("dup"), nullptr);
+}
+
+TEST(Lifecycle, DisableOnDeactivateAndDestroyAtFrameEnd) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject* o = w.createObject("o");
+    addJournal(*o, log, "a");
+    w.step(0.1f);
+    log.clear();
+    o->setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable"}));
+    w.step(0.1f);  // no update while inactive
+    EXPECT_EQ(log.size(), 1u);
+    o->setActive(true);
+    log.clear();
+    w.destroy(o);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable"}));
+    w.step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable", "a.destroy"}));
+}
+
+TEST(Transform, NewParentKeepsWorldPlaceUntilLocalValuesAreSet) {
+    World w;
+    SceneObject* layer = w.createObject("Layer");
+    layer->setLocalPosition({100, 50, 0});
+    layer->setLocalScale({2, 2, 1});
+    SceneObject* o = w.createObject("Bg");
+    o->setLocalPosition({10, 10, 0});
+    o->setParent(layer);
+    EXPECT_TRUE(nearlyEqual(o->worldPosition(), {10, 10, 0}));
+    EXPECT_TRUE(nearlyEqual(o->localPosition(), {-45, -20, 0}));
+    EXPECT_TRUE(nearlyEqual(o->localScale(), {0.5f, 0.5f, 1}));
+    o->setLocalPosition({1, 1, 0});
+    EXPECT_TRUE(nearlyEqual(o->worldPosition(), {102, 52, 0}));
+
+    SceneObject* turned = w.createObject("Turned");
+    turned->setLocalRotation({0, 0, 90});
+    SceneObject* child = w.createObject("c", turned);
+    child->setLocalPosition({1, 0, 0});
+    EXPECT_TRUE(nearlyEqual(child->worldPosition(), {0, 1, 0}));
+}
+
+TEST(Transform, ParentingUnderAnInactiveParentDeactivates) {
+    World w;
+    std::vector<std::string> log;
+    SceneObject* hidden = w.createObject("hidden");
+    hidden->setActive(false);
+    SceneObject* o = w.createObject("o");
+    addJournal(*o, log, "a");
+    log.clear();
+    o->setParent(hidden);
+    EXPECT_FALSE(o->activeInHierarchy());
+    EXPECT_EQ(log, (std::vector<std::string>{"a.disable"}));
+    o->setParent(hidden->findChild("nothing"));  // back to the root
+    EXPECT_TRUE(o->activeInHierarchy());
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    Random a(42), b(42);
+    for (int i = 0; i < 100; ++i) {
+        const int x = a.range(0, 3);
+        EXPECT_EQ(x, b.range(0, 3));
+        EXPECT_GE(x, 0);
+        EXPECT_LT(x, 3);
+        const float f = a.range(0.5f, 1.5f);
+        b.range(0.5f, 1.5f);
+        EXPECT_GE(f, 0.5f);
+        EXPECT_LE(f, 1.5f);
+    }
+    EXPECT_EQ(a.range(5, 5), 5);
+}
