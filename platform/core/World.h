@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -107,6 +109,18 @@ public:
     // Called after a scene has been built (the back end hooks its systems here).
     void setSceneLoadedHook(std::function<void(const std::string&)> hook) { sceneLoaded_ = std::move(hook); }
 
+    // Back-end services the game reaches through its world (audio output, the ad SDK, the device,
+    // the preference store): whoever builds the world provides them; a missing one reads nullptr.
+    template <class T>
+    void provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
     void addFrameSystem(FrameSystem* system) { systems_.push_back(system); }
     void removeFrameSystem(FrameSystem* system) { std::erase(systems_, system); }
 
@@ -149,6 +163,7 @@ private:
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<Component>> components_;
     std::vector<FrameSystem*> systems_;
+    std::unordered_map<std::type_index, void*> services_;
     std::function<void(const std::string&)> sceneLoaded_;
     std::optional<std::string> pendingScene_;
     std::string sceneName_;
