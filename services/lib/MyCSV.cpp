@@ -1,0 +1,440 @@
+#include "services/lib/MyCSV.h"
+
+#include <climits>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The small scanning steps are forced inline: left as calls, their results round-trip
+// through memory for every value. The quoted-run search is rare and stays out of line.
+#if defined(__GNUC__)
+#define MYCSV_HOT inline __attribute__((always_inline))
+#define MYCSV_COLD __attribute__((noinline))
+#else
+#define MYCSV_HOT inline
+#define MYCSV_COLD
+#endif
+
+namespace MyLib {
+
+namespace {
+
+// Far beyond any script; stops a malformed file (a huge header times many line feeds) from
+// asking for gigabytes of cells.
+constexpr size_t kMaxCells = size_t{1} << 25;
+
+constexpr uint32_t kAbsentLength = UINT32_MAX;
+
+// Cells past the grid's end that fillRows may write: a run of empty values is stored in
+// blocks of this many.
+constexpr size_t kSpareCells = 8;
+
+// Where a line ends. A grid line is scanned in place inside the whole text and ends at its
+// LF. A line given to SplitCsvLine ends at its last byte, and an LF inside it counts as a
+// line break like CR, as it does in the pattern the tables were written against.
+enum class Mode { Grid, Line };
+
+inline const char* findByte(const char* p, const char* end, char c) {
+    return static_cast<const char*>(std::memchr(p, c, static_cast<size_t>(end - p)));
+}
+
+#if defined(__SSE2__)
+inline unsigned eqMask(__m128i v, char c) {
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(c))));
+}
+#endif
+
+// First byte in [p, end) that is a comma, CR, LF or double quote, or `end`. Dialogue columns
+// are long runs of plain UTF-8, so they are skipped sixteen bytes at a time.
+MYCSV_HOT const char* findMark(const char* p, const char* const end) {
+#if defined(__SSE2__)
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned m = eqMask(v, ',') | eqMask(v, '\r') | eqMask(v, '\n') | eqMask(v, '"');
+        if (m != 0) return p + __builtin_ctz(m);
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == ',' || c == '\r' || c == '\n' || c == '"') break;
+    }
+    return p;
+}
+
+// First double quote in [p, end), or (grid lines) the LF ending the line, or `end`.
+template <Mode mode>
+inline const char* findQuote(const char* p, const char* const end) {
+    if constexpr (mode == Mode::Line) {
+        const char* q = findByte(p, end, '"');
+        return q != nullptr ? q : end;
+    } else {
+#if defined(__SSE2__)
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const unsigned m = eqMask(v, '"') | eqMask(v, '\n');
+            if (m != 0) return p + __builtin_ctz(m);
+            p += 16;
+        }
+#endif
+        for (; p < end; ++p)
+            if (*p == '"' || *p == '\n') break;
+        return p;
+    }
+}
+
+// `p` is at a double quote. Returns the quote that closes the quoted run opened there, or
+// nullptr when none opens. `innerPair` tells whether the content holds a doubled quote.
+// The run takes units greedily (any non-quote byte, or two quotes); the first lone quote
+// closes it. A run that reaches the line end backs off to the first quote of its last pair,
+// as the backtracking pattern does.
+template <Mode mode>
+MYCSV_COLD const char* closeQuotedRun(const char* p, const char* end, bool& innerPair) {
+    const char* q = p + 1;
+    const char* lastPair = nullptr;
+    const char* pairBefore = nullptr;
+    for (;;) {
+        const char* r = findQuote<mode>(q, end);
+        if (r == end || *r != '"') {
+            // At least one unit must stay inside the run.
+            if (lastPair == nullptr || lastPair == p + 1) return nullptr;
+            innerPair = pairBefore != nullptr;
+            return lastPair;
+        }
+        if (r + 1 < end && r[1] == '"') {
+            pairBefore = lastPair;
+            lastPair = r;
+            q = r + 2;
+            continue;
+        }
+        if (r == p + 1) return nullptr;  // opening quote directly followed by a lone one
+        innerPair = lastPair != nullptr;
+        return r;
+    }
+}
+
+// One field value, and where the next one starts.
+struct Value {
+    const char* begin;
+    const char* next;
+    size_t length;
+    bool hasQuote;  // holds a double quote, so "" must be reduced when stored
+};
+
+// The value starting at p. Needs p < end, and for grid lines *p != LF.
+template <Mode mode>
+MYCSV_HOT Value nextValue(const char* p, const char* const end) {
+    const char c = *p;
+    if (c == ',' || c == '\r' || (mode == Mode::Line && c == '\n')) {
+        // Empty value. A comma is consumed with it; a line break is not, but the next value
+        // starts a byte later all the same.
+        return {p, p + 1, 0, false};
+    }
+    if (c == '"') {
+        bool innerPair = false;
+        if (const char* close = closeQuotedRun<mode>(p, end, innerPair)) {
+            const char* next = close + 1;
+            if (next < end && *next == ',') ++next;
+            return {p + 1, next, static_cast<size_t>(close - p - 1), innerPair};
+        }
+    }
+    // Bare run up to the next comma or line break; quotes are ordinary bytes here.
+    const char* q = p;
+    bool hasQuote = false;
+    for (;;) {
+        q = findMark(q, end);
+        if (q == end || *q != '"') break;
+        hasQuote = true;
+        ++q;
+    }
+    const char* next = q;
+    if (next < end && *next == ',') ++next;
+    return {p, next, static_cast<size_t>(q - p), hasQuote};
+}
+
+// Copies [s, s+n) to d with every "" turned into ", pairs taken left to right.
+inline size_t copyReducingQuotes(const char* s, size_t n, char* d) {
+    const char* const e = s + n;
+    char* o = d;
+    while (s < e) {
+        const char* q = findByte(s, e, '"');
+        if (q == nullptr) {
+            std::memcpy(o, s, static_cast<size_t>(e - s));
+            o += e - s;
+            break;
+        }
+        const size_t k = static_cast<size_t>(q - s) + 1;
+        std::memcpy(o, s, k);
+        o += k;
+        s = q + 1;
+        if (s < e && *s == '"') ++s;
+    }
+    return static_cast<size_t>(o - d);
+}
+
+// Number of values of the grid line starting at p.
+inline size_t countValues(const char* p, const char* end) {
+    size_t n = 0;
+    while (p < end && *p != '\n') {
+        p = nextValue<Mode::Grid>(p, end).next;
+        ++n;
+    }
+    return n;
+}
+
+// Which bytes of one 64-byte block of the text are marks (comma, CR, LF, double quote),
+// commas, and "stops": LF (a row ends) or double quote (the value goes the general way).
+struct BlockBits {
+    uint64_t marks;
+    uint64_t comma;
+    uint64_t stop;
+};
+
+MYCSV_HOT BlockBits blockBits(const char* base, const char* const end) {
+    alignas(16) char tail[64];
+    const char* src = base;
+    if (end - base < 64) {
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, base, static_cast<size_t>(end - base));
+        src = tail;
+    }
+    uint64_t comma = 0;
+    uint64_t cr = 0;
+    uint64_t stop = 0;
+#if defined(__SSE2__)
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i));
+        comma |= uint64_t{eqMask(v, ',')} << (16 * i);
+        cr |= uint64_t{eqMask(v, '\r')} << (16 * i);
+        stop |= uint64_t{eqMask(v, '\n') | eqMask(v, '"')} << (16 * i);
+    }
+#else
+    for (int i = 0; i < 64; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        const char c = src[i];
+        if (c == ',') comma |= bit;
+        if (c == '\r') cr |= bit;
+        if (c == '\n' || c == '"') stop |= bit;
+    }
+#endif
+    return {comma | cr | stop, comma, stop};
+}
+
+// Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
+// a cell is its value's offset and length and most values cost no copy; a value with doubled
+// quotes is reduced in place, into its own stretch of the buffer. `cells` has rows * width +
+// kSpareCells entries: the spare ones take writes meant for no cell.
+//
+// Between two marks (comma, CR, LF, quote) a quote-free line holds exactly one segment, and
+// the scan position after any comma or CR is the byte after it. So each comma gives one value
+// (the segment before it), each CR gives the segment if it is not empty and then an empty
+// value, and the LF gives the segment if not empty. That is worked out from bit masks of
+// whole 64-byte blocks. Each step writes its cells at `seen` (clamped to the spare entries)
+// and then counts only those that are values; a cell written but not counted is overwritten
+// later. A run of commas is taken in one step, since most cells of a script are empty. A
+// quote sends one value through nextValue.
+//
+// The line's last value is not a field: it is taken back when the row ends, which is
+// cheaper than holding each value back one step.
+//
+// Templated on the grid's private span type, which only the reader may name.
+template <class Span, class OnWideRow>
+void fillRows(const char* const begin, const char* const end, size_t rows, size_t width,
+              Span* const cells, char* const out, OnWideRow&& onWideRow) {
+    if (rows == 0) return;
+    const char* base = begin;  // block start; blocks are 64-byte steps from `begin`
+    BlockBits bb = blockBits(base, end);
+    uint64_t bits = bb.marks;  // marks not yet taken, this block
+    const char* a = begin;     // where the next segment starts
+    Span* row = cells;
+    size_t r = 0;
+    size_t seen = 0;  // values of this row so far
+
+    auto offset = [begin](const char* p) { return static_cast<uint32_t>(p - begin); };
+    auto slot = [&](size_t i) { return row + (i < width ? i : width); };
+
+    for (;;) {
+        while (bits == 0) {
+            base += 64;  // stays inside the text: this row's LF is still ahead
+            bb = blockBits(base, end);
+            bits = bb.marks;
+        }
+        const unsigned idx = static_cast<unsigned>(__builtin_ctzll(bits));
+        const char* const s = base + idx;
+        const uint32_t len = static_cast<uint32_t>(s - a);
+
+        if ((bb.stop >> idx) & 1) [[unlikely]] {
+            if (*s == '\n') {
+                if (len != 0) *slot(seen++) = Span{offset(a), len};
+                const size_t fields = seen == 0 ? 0 : seen - 1;
+                for (size_t c = fields < width ? fields : width; c < width; ++c)
+                    row[c] = Span{0, kAbsentLength};
+                if (fields > width) onWideRow(r, fields);
+                if (++r == rows) break;
+                row += width;
+                seen = 0;
+                a = s + 1;
+                bits &= bits - 1;
+                continue;
+            }
+            // A double quote: this value, quoted run or bare, goes the general way.
+            const Value v = nextValue<Mode::Grid>(a, end);
+            const uint32_t at = offset(v.begin);
+            const size_t n =
+                v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at) : v.length;
+            *slot(seen++) = Span{at, static_cast<uint32_t>(n)};
+            a = v.next;
+            const size_t off = static_cast<size_t>(a - begin);
+            base = begin + (off & ~size_t{63});
+            bb = blockBits(base, end);
+            bits = bb.marks & (~uint64_t{0} << (off & 63));
+            continue;
+        }
+
+        *slot(seen) = Span{offset(a), len};
+        if ((bb.comma >> idx) & 1) {
+            // The comma ends the segment's value; the commas right after it are empty values.
+            ++seen;
+            const uint64_t y = bb.comma >> idx;
+            const uint64_t run = y & ~(y + 1);  // the commas from s on, as low bits
+            const size_t k = ~y == 0 ? 64 : static_cast<size_t>(__builtin_ctzll(~y));
+            // Stored in whole blocks (at least one, so a lone comma costs no branch); a block
+            // may run into the next row or the spare entries, which are written again later.
+            const Span empties[2] = {Span{offset(s), 0}, Span{offset(s), 0}};
+            size_t i = 0;
+            do {
+                Span* const e = slot(seen + i);
+                for (size_t j = 0; j < kSpareCells; j += 2)
+                    std::memcpy(e + j, empties, sizeof empties);
+                i += kSpareCells;
+            } while (i + 1 < k);
+            seen += k - 1;
+            a = s + k;
+            bits &= ~(run << idx);
+        } else {
+            // A CR: the segment if any, then an empty value.
+            seen += len != 0;
+            *slot(seen++) = Span{offset(s), 0};
+            a = s + 1;
+            bits &= bits - 1;
+        }
+    }
+}
+
+std::string tableLabel(std::string_view tableName) {
+    std::string s = "MyCSV: table '";
+    s.append(tableName.empty() ? std::string_view("(unnamed)") : tableName);
+    s.append("'");
+    return s;
+}
+
+}  // namespace
+
+Cell CsvGrid::at(int row, int col) const {
+    if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return std::nullopt;
+    const Span& s =
+        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+    if (s.length == kAbsent) return std::nullopt;
+    return std::string_view(text_.data() + s.offset, s.length);
+}
+
+std::optional<std::string> CsvGrid::str(int row, int col) const {
+    const Cell c = at(row, col);
+    if (!c) return std::nullopt;
+    return std::string(*c);
+}
+
+bool CsvGrid::is(int row, int col, std::string_view s) const {
+    const Cell c = at(row, col);
+    return c && *c == s;
+}
+
+int CsvGrid::replaceInCell(int row, int col, char from, char to) {
+    if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return 0;
+    const Span& s =
+        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+    if (s.length == kAbsent) return 0;
+    int n = 0;
+    char* p = text_.data() + s.offset;
+    for (uint32_t i = 0; i < s.length; ++i) {
+        if (p[i] == from) {
+            p[i] = to;
+            ++n;
+        }
+    }
+    return n;
+}
+
+CsvGrid MyCSV::CSVLoad(const platform::TextAsset& asset, platform::Log& log) {
+    return SplitCsvGrid(asset.text, &log, asset.name);
+}
+
+std::vector<std::string> MyCSV::SplitCsvLine(std::string_view line) {
+    std::vector<std::string> values;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    while (p < end) {
+        const Value v = nextValue<Mode::Line>(p, end);
+        values.emplace_back(v.begin, v.length);
+        p = v.next;
+    }
+    return values;
+}
+
+CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::string_view tableName) {
+    static_assert(kAbsentLength == CsvGrid::kAbsent);
+    CsvGrid grid;
+    auto error = [&](const std::string& what) {
+        if (log != nullptr) log->error(tableLabel(tableName) + what);
+    };
+    if (text.empty()) {
+        error(" has an empty header line; it has no columns");
+        return grid;
+    }
+    // Offsets are 32-bit, and the top value marks an absent cell.
+    if (text.size() >= CsvGrid::kAbsent) {
+        error(" is too large (" + std::to_string(text.size()) + " bytes); not loaded");
+        return grid;
+    }
+
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+
+    size_t rows = 0;
+    for (const char* p = begin; (p = findByte(p, end, '\n')) != nullptr; ++p) ++rows;
+
+    const size_t headerValues = countValues(begin, end);
+    size_t width = 0;
+    if (headerValues == 0) {
+        error(" has an empty header line; it has no columns");
+    } else {
+        width = headerValues - 1;
+    }
+
+    if (rows > static_cast<size_t>(INT_MAX) || width > static_cast<size_t>(INT_MAX) ||
+        (width != 0 && rows > kMaxCells / width)) {
+        error(" is too large (" + std::to_string(rows) + " rows x " + std::to_string(width) +
+              " columns); not loaded");
+        return grid;
+    }
+
+    grid.rows_ = static_cast<int>(rows);
+    grid.cols_ = static_cast<int>(width);
+    // Every cell is written by fillRows; the spare entries are dropped after.
+    grid.cells_.resize(rows * width + kSpareCells);
+    // Cells view into this copy; nothing from the last LF on belongs to a cell.
+    if (rows != 0) grid.text_.assign(text.substr(0, text.rfind('\n')));
+
+    fillRows(begin, end, rows, width, grid.cells_.data(), grid.text_.data(),
+             [&](size_t r, size_t fields) {
+                 error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
+                       " fields, header has " + std::to_string(width) +
+                       "; dropped the extra fields");
+             });
+    grid.cells_.resize(rows * width);
+    return grid;
+}
+
+}  // namespace MyLib
