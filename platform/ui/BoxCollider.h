@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class ComponentRegistry;
+
+// The tap area of its object: a box of `size` (width, height) around `center`, both in the
+// object's local units. Only enabled colliders on objects active in the hierarchy take taps.
+class BoxCollider : public Component {
+  public:
+    Vec3 size() const { return size_; }
+    void setSize(Vec3 size) { size_ = size; }
+    Vec3 center() const { return center_; }
+    void setCenter(Vec3 center) { center_ = center; }
+
+    // Whether the world point lies in the box (z is not looked at).
+    bool containsWorldPoint(Vec3 world) const;
+    Vec3 worldCenter() const;
+
+  private:
+    friend void registerUiComponents(ComponentRegistry& registry);
+
+    Vec3 size_{100, 100, 0};
+    Vec3 center_;
+};
+
+}  // namespace platform
