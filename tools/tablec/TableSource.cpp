@@ -42,6 +42,12 @@ constexpr std::string_view kMusic[] = {
     "saiban",       "tansaku",       "title",        "youki",         "no",
 };
 constexpr std::string_view kSpeeds[] = {"High", "Low", "normal", "StgEnd"};
+// The opening scene reads a row's speaker cell as its colour (1 red, 2 white) and knows only
+// these speeds; any other value would be silently ignored there.
+constexpr std::string_view kOpeningColours[] = {"1", "2"};
+constexpr std::string_view kOpeningSpeeds[] = {"High", "Low", "normal"};
+// The only columns the opening scene reads besides the control word.
+constexpr int kOpeningColumns[] = {col::kText, col::kSpeaker, col::kControl, col::kSpeed};
 
 enum class Check { Number, Speaker, Word, Name, Text, RowNumber };
 
@@ -101,6 +107,10 @@ std::optional<int> toInt(std::string_view s) {
 
 bool contains(std::span<const std::string_view> words, std::string_view word) {
     return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+bool contains(std::span<const int> columns, int column) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
 }
 
 // Index of the first byte that is not part of well-formed UTF-8, or npos.
@@ -245,6 +255,9 @@ class Parser {
         }
         closeTalk();
         checkSteps();
+        if (result_.table.kind == TableKind::Opening && !openingTalkSeen_ && result_.ok()) {
+            error(kindLine_, "an opening table needs 'talk 1' with its lines");
+        }
         return std::move(result_);
     }
 
@@ -252,6 +265,7 @@ class Parser {
     struct Pending {
         SourceRow row;
         bool hasControl = false;
+        bool refused = false;  // already reported
     };
 
     void error(int line, std::string message) {
@@ -261,7 +275,9 @@ class Parser {
     void needKind(int line) {
         if (kindSet_ || kindMissingReported_) return;
         kindMissingReported_ = true;
-        error(line, "a table source starts with 'table common', 'table think' or 'table stage'");
+        error(line,
+              "a table source starts with 'table common', 'table think' or 'table stage' "
+              "('table opening' for the opening)");
     }
 
     void readLine(std::string_view line, int number) {
@@ -288,11 +304,14 @@ class Parser {
             result_.table.kind = TableKind::Think;
         } else if (rest == "stage") {
             result_.table.kind = TableKind::Stage;
+        } else if (rest == "opening") {
+            result_.table.kind = TableKind::Opening;
         } else {
-            return error(line,
-                         "unknown table kind '" + std::string(rest) + "' (common, think or stage)");
+            return error(line, "unknown table kind '" + std::string(rest) +
+                                   "' (common, think, stage or opening)");
         }
         kindSet_ = true;
+        kindLine_ = line;
     }
 
     void speakerDirective(std::string_view rest, int line) {
@@ -336,6 +355,14 @@ class Parser {
         }
         if (!applyAttributes(tokens, header, problem)) return error(line, problem);
         if (*first == 0) return error(line, "row 0 is the header; talks start at row 1");
+        if (result_.table.kind == TableKind::Opening) {
+            // The opening scene shows row 1 first and steps row by row to the first end.
+            if (openingTalkSeen_) {
+                return error(line, "an opening table is one talk; continue the rows of talk 1");
+            }
+            openingTalkSeen_ = true;
+            if (*first != 1) return error(line, "the opening is talk 1: the scene starts at row 1");
+        }
         if (*first > options_.maxRow) {
             return error(line, "row " + std::to_string(*first) + " is past the last allowed row " +
                                    std::to_string(options_.maxRow));
@@ -383,6 +410,7 @@ class Parser {
             !applyAttributes(tokens, pending, problem) || !checkRow(pending, problem)) {
             error(line, problem);
             pending.hasControl = true;  // one message per broken row is enough
+            pending.refused = true;
         }
         pending_.push_back(std::move(pending));
     }
@@ -528,6 +556,25 @@ class Parser {
             if (!cells[col::kSave].empty()) return refuse("a common table has no save column");
             if (!cells[col::kMusic].empty()) return refuse("a common table has no music column");
         }
+        if (kind == TableKind::Opening) {
+            if (pending.hasControl && control != "Next" && !control.empty()) {
+                return refuse("an opening table knows only the control words next and end");
+            }
+            for (int c = 0; c < kColumnCount; ++c) {
+                if (cells[c].empty() || contains(kOpeningColumns, c)) continue;
+                return refuse("the opening reads no '" + std::string(kColumnNames[c]) +
+                              "' column (only the text, speaker and speed)");
+            }
+            if (!cells[col::kSpeaker].empty() &&
+                !contains(kOpeningColours, cells[col::kSpeaker])) {
+                return refuse("an opening row's speaker is its colour: 1 (red) or 2 (white), "
+                              "not '" + cells[col::kSpeaker] + "'");
+            }
+            if (!cells[col::kSpeed].empty() && !contains(kOpeningSpeeds, cells[col::kSpeed])) {
+                return refuse("the opening knows only the speeds High, Low and normal, not '" +
+                              cells[col::kSpeed] + "'");
+            }
+        }
         if (kind == TableKind::Think) {
             if (pending.hasControl && control != "Next" && !control.empty() && !teiji) {
                 return refuse("a think table knows only the control words next, end and teiji");
@@ -565,6 +612,12 @@ class Parser {
             return error(talk.line, "talk " + std::to_string(talk.firstRow) + " has no rows");
         for (size_t i = 0; i < pending_.size(); ++i) {
             Pending& p = pending_[i];
+            const bool last = i + 1 == pending_.size();
+            if (result_.table.kind == TableKind::Opening && p.hasControl && !p.refused && !last &&
+                p.row.cells[col::kControl].empty()) {
+                error(p.row.line,
+                      "the opening ends at its first end; the rows after it would never show");
+            }
             if (!p.hasControl) {
                 if (i + 1 < pending_.size()) {
                     p.row.cells[col::kControl] = "Next";
@@ -606,6 +659,8 @@ class Parser {
     bool seenContent_ = false;
     bool orphanReported_ = false;
     bool skipRows_ = false;
+    bool openingTalkSeen_ = false;
+    int kindLine_ = 0;
 };
 
 }  // namespace

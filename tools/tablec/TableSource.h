@@ -36,8 +36,9 @@ using Cells = std::array<std::string, kColumnCount>;
 // The header row's field names; they match the source's attribute names.
 std::string_view columnName(int column);
 
-// What the table is for decides which columns and control words its rows may use.
-enum class TableKind { Stage, Common, Think };
+// What the table is for decides which columns and control words its rows may use. The opening
+// is one talk from row 1 whose rows carry only text, colour (the speaker column) and speed.
+enum class TableKind { Stage, Common, Think, Opening };
 
 struct SourceRow {
     int number = 0;  // row of the grid

@@ -1,0 +1,345 @@
+// The common and think talks: short remarks of the search spots (the common table) and the
+// heroine's thoughts behind the think button (the think table). They run in the talk window with
+// the typewriter like a stage talk, with their own next and end steps that bring the search
+// panel back, and a think row "Teiji" opens the evidence file at a cost.
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/GameManager.h"
+#include "engine/StgBase.h"
+#include "engine/TypingText.h"
+#include "platform/core/World.h"
+#include "platform/ui/AlphaTween.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/lib/MyMethod.h"
+
+namespace {
+
+using Target = MyLib::MyDT::EnumBtnTarget;
+
+// Script columns these talks read (the stage table's layout).
+constexpr int kText = 0;
+constexpr int kSpeaker = 1;
+constexpr int kFace = 2;
+constexpr int kPose = 3;
+constexpr int kHand = 4;
+constexpr int kSave = 5;
+constexpr int kControl = 6;
+constexpr int kEffect = 7;
+constexpr int kSound = 8;
+constexpr int kPortrait2 = 10;
+constexpr int kStill = 11;
+constexpr int kBg = 12;
+constexpr int kMusic = 13;
+constexpr int kPrompt = 14;
+constexpr int kCharaTab = 15;
+constexpr int kColumns = 16;
+
+// The row's cells, copied: a hook run in the middle of a step (a stage that reloads its tables)
+// must not leave the rest of the step reading freed text.
+class RowCells {
+  public:
+    RowCells(const MyLib::CsvGrid& grid, int row) {
+        for (int c = 0; c < kColumns; ++c) cells_[static_cast<size_t>(c)] = grid.str(row, c);
+    }
+    MyLib::Cell operator[](int col) const {
+        const auto& c = cells_[static_cast<size_t>(col)];
+        return c ? MyLib::Cell(*c) : std::nullopt;
+    }
+    bool is(int col, std::string_view s) const {
+        const auto& c = cells_[static_cast<size_t>(col)];
+        return c && *c == s;
+    }
+
+  private:
+    std::array<std::optional<std::string>, kColumns> cells_;
+};
+
+// A present step from a thought costs this much of the power gauge at once.
+constexpr float kThinkPresentCost = 0.2f;
+// A tap while a line types makes it finish at one character a frame.
+constexpr float kHurryInterval = 0.01f;
+
+void setActive(const platform::ObjRef& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+bool shown(const platform::ObjRef& o) {
+    return o && o->activeInHierarchy();
+}
+
+void setSpriteAndColliderEnabled(platform::SceneObject* o, bool enabled) {
+    if (!o) return;
+    if (auto* sprite = o->getComponent<platform::Sprite>()) sprite->setEnabled(enabled);
+    if (auto* collider = o->getComponent<platform::BoxCollider>()) collider->setEnabled(enabled);
+}
+
+bool validRow(const MyLib::CsvGrid& grid, int row) {
+    return row >= 1 && row < grid.rows();
+}
+
+std::string withoutClone(std::string name) {
+    constexpr std::string_view kClone = "(Clone)";
+    for (size_t at; (at = name.find(kClone)) != std::string::npos;) name.erase(at, kClone.size());
+    return name;
+}
+
+// Steps 1 to 5 that a common and a think row begin with (the callers raise the mask after).
+// False, with nothing changed, for a row the table does not have.
+bool openSideTalkRow(StgBase& s, MyLib::CsvGrid& grid, int row, std::string_view table) {
+    if (!validRow(grid, row)) {
+        s.world().log().error(std::string(table) + " talk: row " + std::to_string(row) +
+                              " is not in the table; nothing shown");
+        return false;
+    }
+    GameManager* g = s.GC_GameManager.get();
+    if (!g) {
+        s.world().log().error(std::string(table) +
+                              " talk: the stage has no GameManager on its object");
+        return false;
+    }
+    if (shown(g->goAdPanel)) g->goAdPanel->setActive(false);
+    if (s.bSearchMode) setActive(g->goSearchFrame, false);
+    // Search mode puts back the figure that stood before the talk.
+    if (s.goChara && !s.bBornChara) s.strBornCharaName = withoutClone(s.goChara->name());
+    s.bBornChara = true;
+    setActive(g->C_TalkObj.goParrent, true);
+    grid.replaceInCell(row, kText, TypingText::kLineBreakMark, '\n');
+    if (!s.ttTypingText && g->TyperManager) {
+        g->TyperManager->setActive(true);
+        s.ttTypingText = g->TyperManager->getComponent<TypingText>();
+    }
+    return true;
+}
+
+void bindTalkTap(StgBase& s, const char* method, StgBase::Args args) {
+    if (GameManager* g = s.GC_GameManager.get())
+        MyLib::MyMethod::setBm(g->C_TalkObj.goTap.get(), std::string(method), Target::SceneManager,
+                               args, false);
+}
+
+void presentSpeaker(StgBase& s, const RowCells& cells) {
+    s.setTalkCharaSetting(cells[kSpeaker], cells[kPortrait2]);
+    s.setFace(cells[kFace]);
+    s.setHand(cells[kHand]);
+    s.setPose(cells[kPose]);
+}
+
+// "Next" binds the next row, the empty word the end of the talk; any other word binds nothing.
+void bindByControlWord(StgBase& s, const RowCells& cells, int row, const char* next,
+                       const char* end, std::string_view table) {
+    if (cells.is(kControl, "Next")) {
+        bindTalkTap(s, next, {std::to_string(row + 1)});
+    } else if (cells.is(kControl, "")) {
+        bindTalkTap(s, end, {std::to_string(row), "0"});
+    } else if (!cells[kControl]) {
+        s.world().log().error(
+            std::string(table) + " talk: row " + std::to_string(row) +
+            " has no control word (column 6 absent); the tap keeps its previous step");
+    }
+}
+
+void hurryLine(StgBase& s) {
+    if (TypingText* tt = s.ttTypingText.get()) tt->fIntervalQ = kHurryInterval;
+}
+
+// The talk window gives way to the evidence file, with the prompt and the tab the row asks for.
+void openPresentStep(StgBase& s, const RowCells& cells) {
+    platform::World& w = s.world();
+    if (GameManager* g = s.GC_GameManager.get()) setActive(g->C_TalkObj.goParrent, false);
+    if (platform::SceneObject* prompt = w.find("FileSelectMessage")) {
+        if (auto* sprite = prompt->getComponent<platform::Sprite>()) sprite->setEnabled(true);
+        if (auto* tween = prompt->getComponent<platform::AlphaTween>()) tween->setEnabled(true);
+    } else {
+        w.log().error("present step: the scene has no \"FileSelectMessage\"");
+    }
+    s.setFileMenu();
+    if (cells.is(kCharaTab, "1")) {
+        s.bPersonFirstForTeiji = true;
+        s.setPersonActive();
+    }
+    if (const StgBase::Cell prompt = cells[kPrompt]) {
+        platform::SceneObject* question = w.find("QuestionText");
+        platform::Label* label = question ? question->getComponent<platform::Label>() : nullptr;
+        if (label)
+            label->setText(std::string(*prompt));
+        else
+            w.log().error("present step: the open file has no label \"QuestionText\"");
+    }
+    s.chkItemSelected();
+    setSpriteAndColliderEnabled(w.find("FileReset"), false);
+}
+
+}  // namespace
+
+void StgBase::addPresentationMessages(platform::MessageTable& table) {
+    table.method("setNextCommon", &StgBase::setNextCommon)
+        .method("setEndCommon", &StgBase::setEndCommon)
+        .method("setNextThink", &StgBase::setNextThink)
+        .method("setEndThink", &StgBase::setEndThink);
+    table.routine("scKidutiAct", &StgBase::scKidutiAct)
+        .routine("scFadeInTapLock", &StgBase::scFadeInTapLock)
+        .routine("scFadeOut", &StgBase::scFadeOut)
+        .routine("scFadeIn", &StgBase::scFadeIn);
+}
+
+// ---- common talk -------------------------------------------------------------------------------
+
+void StgBase::ctrlCommon(int row) {
+    MyLib::CsvGrid& grid = strCommonLoadText;
+    if (!openSideTalkRow(*this, grid, row, "common")) return;
+    setMaskCollider(true);
+    setMaskDepth(kMaskDepthTalk);
+    const RowCells cells(grid, row);
+    setTypeingText(row, grid);
+    if (isTyping()) return;  // only hurried
+    // The common table has no music and no save column.
+    setSeAudio(cells[kSound]);
+    presentSpeaker(*this, cells);
+    setStill(cells[kStill]);
+    setBg(cells[kBg]);
+    setEffect(cells[kEffect]);
+    if (isTyping()) return;
+    bindByControlWord(*this, cells, row, "setNextCommon", "setEndCommon", "common");
+}
+
+void StgBase::setNextCommon(const Args& strArrArg) {
+    const std::optional<int> next = argNumber(strArrArg, 0);
+    if (!next) {
+        world().log().error("setNextCommon: argument 0 is not a row number; the talk stays");
+        return;
+    }
+    const bool typing = isTyping();
+    if (!typing && !bZmItemSelect) {
+        playSound("button");
+        setNextCommonOption(*next);
+    }
+    if (bZmItemSelect) return;
+    if (!typing && !validRow(strCommonLoadText, *next)) {
+        // A talk that runs off the table ends at its last row instead of holding the window.
+        world().log().error("common talk: \"Next\" on row " + std::to_string(*next - 1) +
+                            " leads past the table; the talk ends there");
+        setEndCommon({std::to_string(*next - 1), "0"});
+        return;
+    }
+    ctrlCommon(*next);
+}
+
+void StgBase::setEndCommon(const Args& strArrArg) {
+    if (isTyping()) {
+        hurryLine(*this);
+        return;
+    }
+    GameManager* g = gm();
+    if (!g) return;
+    playSound("button");
+    setActive(g->goAdPanel, true);
+    if (goBg) resetBg();
+    setActive(g->C_TalkObj.goTap, false);
+    setActive(g->C_TalkObj.goParrent, false);
+    setActive(g->TyperManager, false);
+    ttTypingText.reset();
+    if (goStill) resetStill();
+    setMaskCollider(false);
+    if (shown(g->goZmItemBg) || bSearchMode) {
+        setButtonColorDefult();
+        setTwoButtonColorGray();
+    }
+    setActive(g->goSerchMode, true);
+    setActive(g->goSearchFrame, true);
+    const std::optional<int> row = argNumber(strArrArg, 0);
+    if (!row)
+        world().log().error("setEndCommon: argument 0 is not a row number; the stage hook gets 0");
+    setEndCommonOption(row.value_or(0));
+    world().releaseUnusedAssets();
+}
+
+// ---- think talk --------------------------------------------------------------------------------
+
+void StgBase::ctrlThink(int row) {
+    MyLib::CsvGrid& grid = strThinkLoadText;
+    if (!openSideTalkRow(*this, grid, row, "think")) return;
+    setMaskCollider(true);
+    setMaskDepth(kMaskDepthTalk);
+    const RowCells cells(grid, row);
+
+    if (cells.is(kControl, "Teiji") && !isTyping()) {
+        // A present step from a thought: paid before the file opens, whatever is chosen.
+        if (GameManager* g = gm())
+            if (auto* gauge =
+                    g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr)
+                gauge->setFillAmount(std::max(0.0f, gauge->fillAmount() - kThinkPresentCost));
+        setSeAudio(cells[kSound]);
+        setBGM(cells[kMusic]);
+        setTalkSave(cells[kSave], row);
+        presentSpeaker(*this, cells);
+        // Unlike a present step of the stage table, present mode (bTeijiMode) stays off.
+        openPresentStep(*this, cells);
+        return;
+    }
+
+    setTypeingText(row, grid);
+    if (isTyping()) return;  // only hurried
+    setSeAudio(cells[kSound]);
+    setBGM(cells[kMusic]);
+    presentSpeaker(*this, cells);
+    setStill(cells[kStill]);
+    setBg(cells[kBg]);
+    setEffect(cells[kEffect]);
+    if (isTyping()) return;
+    bindByControlWord(*this, cells, row, "setNextThink", "setEndThink", "think");
+}
+
+void StgBase::setNextThink(const Args& strArrArg) {
+    const std::optional<int> next = argNumber(strArrArg, 0);
+    if (!next) {
+        world().log().error("setNextThink: argument 0 is not a row number; the talk stays");
+        return;
+    }
+    const bool typing = isTyping();
+    // Only the sound waits for a zoom view to close; the thought steps on regardless.
+    if (!typing && !bZmItemSelect) playSound("button");
+    if (!typing && !validRow(strThinkLoadText, *next)) {
+        world().log().error("think talk: \"Next\" on row " + std::to_string(*next - 1) +
+                            " leads past the table; the talk ends there");
+        setEndThink({std::to_string(*next - 1), "0"});
+        return;
+    }
+    ctrlThink(*next);
+}
+
+void StgBase::setEndThink(const Args&) {
+    if (isTyping()) {
+        hurryLine(*this);
+        return;
+    }
+    GameManager* g = gm();
+    if (!g) return;
+    playSound("button");
+    setActive(g->goAdPanel, true);
+    setActive(g->C_TalkObj.goTap, false);
+    setActive(g->C_TalkObj.goParrent, false);
+    setButtonColorDefult();
+    setTwoButtonColorGray();
+    setActive(g->TyperManager, false);
+    ttTypingText.reset();
+    if (goChara) {
+        if (g->goSerchMode) {
+            world().destroy(goChara.get());
+            goChara.reset();
+        } else {
+            goChara->setActive(true);
+        }
+    }
+    bThinkCommentActive = false;
+    setMaskCollider(false);
+    setActive(g->goSerchMode, true);
+    setActive(g->goSearchFrame, true);
+    setEndThinkOption();
+    world().releaseUnusedAssets();
+}
