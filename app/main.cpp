@@ -1,35 +1,127 @@
+// gentou: the game executable. Reads the options, builds the game, then drives it with the
+// desktop window or, with --headless, with the fixed-step headless back end.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
-#include <string_view>
 
+#include "app/Game.h"
+#include "app/Options.h"
 #include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/core/World.h"
+#include "platform/backend/headless/RecordingAudioOutput.h"
+#include "platform/backend/headless/RecordingDevice.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/store/DataDir.h"
+#include "platform/ui/UiCamera.h"
 
 namespace {
-void usage() {
-    std::fprintf(stderr,
-                 "usage: gentou [--assets DIR] [--headless --frames N]\n"
-                 "  --assets DIR   folder holding Resources/ and Scenes/ (default: assets)\n"
-                 "  --headless     run without a window for N frames\n");
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+Game::Config gameConfig(const Options& o) {
+    Game::Config c;
+    c.assets = o.assets;
+    c.seed = o.seed;
+    c.storeFile =
+        o.dataDir.value_or(platform::defaultDataDir(Game::kGameName)) / platform::kPrefsFileName;
+    c.verbose = o.verbose;
+    return c;
 }
+
+void printSummary(Game& game, const char* backEnd, uint64_t frames) {
+    platform::World& w = game.world();
+    std::printf("gentou: %s, %llu frames, %.2f s of game time, scene %s, %d errors logged\n",
+                backEnd, static_cast<unsigned long long>(frames), w.time(),
+                w.sceneName().empty() ? "(none)" : w.sceneName().c_str(), w.log().errorCount());
+}
+
+int runHeadless(const Options& o) {
+    Game game(gameConfig(o));
+    platform::headless::RecordingAudioOutput audio(game.world());
+    platform::headless::RecordingDevice device(game.world().log());
+    game.useBackend(audio, device);
+    std::string error;
+    if (!game.start(error)) {
+        std::fprintf(stderr, "gentou: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    platform::headless::HeadlessRunner runner(game.world());
+    const uint64_t before = game.world().frameCount();
+    if (o.seconds)
+        runner.seconds(*o.seconds);
+    else
+        runner.frames(static_cast<int>(
+            std::min<uint64_t>(o.frames.value_or(Options::kDefaultHeadlessFrames), INT32_MAX)));
+    game.world().applicationQuit();
+    game.saveStore();
+    printSummary(game, "headless", game.world().frameCount() - before);
+    return kExitOk;
+}
+
+int runWindow(const Options& o) {
+    Game game(gameConfig(o));
+    platform::sdl::BackendOptions b;
+    b.windowWidth = o.windowWidth;
+    b.windowHeight = o.windowHeight;
+    b.fullscreen = o.fullscreen;
+    b.spritesDir = o.assets / "Sprites";
+    if (o.screenshot) {
+        // A picture for a test or a reviewer: the same frames on every run, as fast as it goes.
+        b.fixedFrameTime = platform::headless::HeadlessRunner::kDefaultFrameTime;
+        b.paceFrames = false;
+        if (!o.windowWidth) {
+            b.windowWidth = static_cast<int>(platform::UiCamera::kCanvasWidth);
+            b.windowHeight = static_cast<int>(platform::UiCamera::kCanvasHeight);
+        }
+    }
+    std::string error;
+    std::unique_ptr<platform::sdl::SdlBackend> backend =
+        platform::sdl::SdlBackend::open(game.world(), b, error);
+    if (!backend) {
+        std::fprintf(stderr, "gentou: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    game.useBackend(backend->audio(), backend->device());
+    if (!game.start(error)) {
+        std::fprintf(stderr, "gentou: %s\n", error.c_str());
+        return kExitFailed;
+    }
+    const uint64_t before = game.world().frameCount();
+    if (o.seconds) {
+        const double end = game.world().time() + *o.seconds;
+        while (!backend->hasQuit() && game.world().time() < end) backend->frame();
+    } else {
+        // No limit: until the player closes the window.
+        backend->run(o.frames.value_or(o.screenshot ? Options::kDefaultScreenshotFrames : 0));
+    }
+    int status = kExitOk;
+    if (o.screenshot && !backend->hasQuit()) {
+        if (backend->saveScreenshot(*o.screenshot))
+            std::printf("gentou: screenshot %s\n", o.screenshot->c_str());
+        else
+            status = kExitFailed;
+    }
+    backend->quit();
+    game.saveStore();
+    printSummary(game, "window", game.world().frameCount() - before);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string assets = GENTOU_ASSETS_DIR;
-    int frames = 60;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--assets" && i + 1 < argc) assets = argv[++i];
-        else if (a == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-        else if (a == "--headless") continue;
-        else if (a == "--help" || a == "-h") return usage(), 0;
-        else return usage(), 2;
+    const ParsedOptions parsed = parseOptions(argc, argv, GENTOU_ASSETS_DIR);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "gentou: %s\n%s", parsed.error.c_str(), usageText());
+        return kExitUsage;
     }
-    platform::World world({assets, 1});
-    world.log().setEcho(true);
-    platform::headless::HeadlessRunner runner(world);
-    runner.frames(frames);
-    std::printf("gentou: ran %d frames headless\n", frames);
-    return world.log().errorCount() == 0 ? 0 : 1;
+    const Options& o = parsed.options;
+    if (o.help) {
+        std::fputs(usageText(), stdout);
+        return kExitOk;
+    }
+    return o.headless ? runHeadless(o) : runWindow(o);
 }

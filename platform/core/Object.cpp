@@ -38,6 +38,7 @@ void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
     if (!awoken_ || !object_->activeInHierarchy()) return;
+    World::CallScope scope(world());
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
         onEnable();
@@ -53,6 +54,7 @@ RoutineHandle Component::launch(Routine routine, std::string_view name) {
                             object_->name() + "\" is inactive or destroyed");
         return {};
     }
+    World::CallScope scope(world());  // the first part runs here
     return world().scheduler().start(*this, std::move(routine), name);
 }
 
@@ -245,6 +247,12 @@ void SceneObject::setWorldPosition(Vec3 p) {
 
 void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent == parent_ || parent == this || destroyed_) return;
+    if (parent && parent->destroyed_) {
+        // Its memory goes at the end of the frame; a child left under it would point at nothing.
+        world_->log().error("setParent: \"" + parent->name_ + "\" is destroyed; \"" + name_ +
+                            "\" stays where it is");
+        return;
+    }
     if (parent && parent->isChildOf(this)) {
         world_->log().error("setParent: \"" + parent->name_ + "\" is a child of \"" + name_ +
                             "\"; refusing a cycle");
@@ -280,12 +288,11 @@ void SceneObject::attach(std::shared_ptr<Component> c, std::string typeName) {
 
 int SceneObject::deliver(std::string_view name, const Args* args, bool required) {
     if (destroyed_) return 0;
+    World::CallScope scope(*world_);
     int reached = 0;
-    // A copy: a receiver may add or destroy components while the message goes round.
+    // A copy: a receiver may add or destroy components while the message goes round (their
+    // memory stays until the frame ends).
     const std::vector<Component*> receivers = components_;
-    std::vector<std::shared_ptr<Component>> keep;
-    keep.reserve(receivers.size());
-    for (Component* c : receivers) keep.push_back(c->shared_from_this());
     for (Component* c : receivers) {
         if (c->isDestroyed()) continue;
         const MessageTable& table = c->messageTable();

@@ -101,6 +101,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
+    bool freeing_ = false;  // dead and due to be freed in the current round of freeing
 };
 
 // Handle to a component; empty once the component or its object is destroyed.
@@ -167,7 +168,7 @@ public:
     SceneObject* find(std::string_view path) const;
     SceneObject* root();
     // Puts this object under `parent` (nullptr: the scene root). With keepWorld the world
-    // transform stays as it was; local values are recomputed.
+    // transform stays as it was; local values are recomputed. A destroyed parent is refused.
     void setParent(SceneObject* parent, bool keepWorld = true);
     bool isChildOf(const SceneObject* ancestor) const;
 
@@ -209,6 +210,8 @@ public:
         }
         return nullptr;
     }
+    // On a destroyed object the new component is destroyed at once (an error is logged): it is
+    // safe to touch in this frame and goes with the object.
     template <class T>
     T* addComponent();
     // Adds a component by its registered type name; nullptr (and an error) for an unknown name.
@@ -236,6 +239,7 @@ private:
     bool active_ = true;
     bool destroyed_ = false;
     bool dontDestroyOnLoad_ = false;
+    bool freeing_ = false;  // dead and due to be freed in the current round of freeing
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<Component*> components_;

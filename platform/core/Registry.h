@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,19 +39,35 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
     static bool read(const nlohmann::json& j, V& out, FieldLoadContext&, std::string& err) {
         if (j.is_boolean()) out = j.get<bool>();
-        else if (j.is_number_integer()) out = j.get<int>() != 0;
+        else if (j.is_number_integer() && (j == 0 || j == 1))
+            out = j == 1;
         else return err = "expected true or false", false;
         return true;
     }
     static void copy(const V& src, V& dst, const CloneMap&) { dst = src; }
 };
 
+// Integers and enums (as their underlying integers). Data is outside input: a value the field
+// cannot hold is refused rather than cut down to something else.
 template <class V>
 struct FieldCodec<V, std::enable_if_t<(std::is_integral_v<V> && !std::is_same_v<V, bool>) ||
                                        std::is_enum_v<V>>> {
+    using Int = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
+                                            std::type_identity<V>>::type;
     static bool read(const nlohmann::json& j, V& out, FieldLoadContext&, std::string& err) {
         if (!j.is_number_integer()) return err = "expected an integer", false;
-        out = static_cast<V>(j.get<long long>());
+        constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<Int>::max());
+        constexpr auto kMin = static_cast<std::int64_t>(std::numeric_limits<Int>::min());
+        bool fits;
+        if (j.is_number_unsigned()) {
+            fits = j.get<std::uint64_t>() <= kMax;
+        } else {
+            const auto v = j.get<std::int64_t>();
+            fits = v >= kMin && (v < 0 || static_cast<std::uint64_t>(v) <= kMax);
+        }
+        if (!fits) return err = "integer " + j.dump() + " is out of the field's range", false;
+        out = static_cast<V>(j.is_number_unsigned() ? static_cast<Int>(j.get<std::uint64_t>())
+                                                    : static_cast<Int>(j.get<std::int64_t>()));
         return true;
     }
     static void copy(const V& src, V& dst, const CloneMap&) { dst = src; }
@@ -58,7 +77,11 @@ template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static bool read(const nlohmann::json& j, V& out, FieldLoadContext&, std::string& err) {
         if (!j.is_number()) return err = "expected a number", false;
-        out = j.get<V>();
+        const double d = j.get<double>();
+        // Narrowing a double the field cannot hold is undefined, not just imprecise.
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+            return err = "number " + j.dump() + " is out of the field's range", false;
+        out = static_cast<V>(d);
         return true;
     }
     static void copy(const V& src, V& dst, const CloneMap&) { dst = src; }
@@ -97,25 +120,51 @@ struct FieldCodec<ObjRef> {
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-    // {"object": path, "component": type} or a bare path (the first component of the field's type).
+    // {"object": path, "component": type} (the first component registered under that type name)
+    // or a bare path (the first component of the field's type).
     static bool read(const nlohmann::json& j, Ref<T>& out, FieldLoadContext& ctx, std::string& err) {
         if (j.is_null()) return out = {}, true;
-        std::string path;
-        if (j.is_string()) path = j.get<std::string>();
-        else if (j.is_object() && j.contains("object") && j["object"].is_string())
-            path = j["object"].get<std::string>();
-        else return err = "expected an object path or {\"object\": path, \"component\": type}", false;
+        std::string path, typeName;
+        if (j.is_string()) {
+            path = j.get<std::string>();
+        } else if (j.is_object() && j.contains("object")) {
+            for (auto it = j.begin(); it != j.end(); ++it) {
+                if (it.key() == "object") {
+                    if (!it->is_string()) return err = "\"object\" must be an object path", false;
+                    path = it->template get<std::string>();
+                } else if (it.key() == "component") {
+                    if (!it->is_string()) return err = "\"component\" must be a type name", false;
+                    typeName = it->template get<std::string>();
+                } else {
+                    return err = "unknown key \"" + it.key() + "\" in a component reference", false;
+                }
+            }
+        } else {
+            return err = "expected an object path or {\"object\": path, \"component\": type}",
+                   false;
+        }
         Ref<T>* dst = &out;
         auto resolve = ctx.resolve;
-        ctx.deferred->push_back([dst, path, resolve](std::string& e) {
+        ctx.deferred->push_back([dst, path, typeName, resolve](std::string& e) {
             SceneObject* o = resolve(path);
             if (!o) return e = "no object at \"" + path + "\"", false;
-            T* c = o->getComponent<T>();
-            if (!c) return e = "object \"" + path + "\" has no component of the field's type", false;
+            T* c = typeName.empty() ? o->getComponent<T>() : named(*o, typeName);
+            if (!c && typeName.empty())
+                return e = "object \"" + path + "\" has no component of the field's type", false;
+            if (!c)
+                return e = "object \"" + path + "\" has no \"" + typeName +
+                           "\" of the field's type",
+                       false;
             *dst = Ref<T>(c);
             return true;
         });
         return true;
+    }
+    static T* named(const SceneObject& o, const std::string& typeName) {
+        for (Component* c : o.components())
+            if (!c->isDestroyed() && c->typeName() == typeName)
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
     }
     static void copy(const Ref<T>& src, Ref<T>& dst, const CloneMap& map) {
         T* c = src.get();
@@ -204,14 +253,19 @@ private:
 // the world: no static-initialisation tricks.
 class ComponentRegistry {
 public:
-    template <class T>
-    ComponentTypeBuilder<T> add(std::string name) {
-        auto type = std::make_unique<ComponentType>(ComponentType{
-            name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); }, {}});
-        ComponentType& ref = *type;
-        byType_[ref.type] = &ref;
-        types_[std::move(name)] = std::move(type);
-        return ComponentTypeBuilder<T>(ref);
+  // Registering a name again replaces the old type under it entirely.
+  template <class T>
+  ComponentTypeBuilder<T> add(std::string name) {
+      if (auto old = types_.find(name); old != types_.end()) {
+          auto byType = byType_.find(old->second->type);
+          if (byType != byType_.end() && byType->second == old->second.get()) byType_.erase(byType);
+      }
+      auto type = std::make_unique<ComponentType>(ComponentType{
+          name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); }, {}});
+      ComponentType& ref = *type;
+      byType_[ref.type] = &ref;
+      types_[std::move(name)] = std::move(type);
+      return ComponentTypeBuilder<T>(ref);
     }
     const ComponentType* find(std::string_view name) const {
         auto it = types_.find(name);

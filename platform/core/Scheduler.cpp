@@ -7,11 +7,6 @@
 
 namespace platform {
 
-namespace {
-// Frame times add up in floating point; a wait of 0.5 s at 60 fps must end on frame 30, not 31.
-constexpr double kTimeEpsilon = 1e-6;
-}  // namespace
-
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.waitKind = Routine::WaitKind::Seconds;
@@ -29,13 +24,19 @@ void WaitFrame::await_suspend(Routine::Handle h) const noexcept {
 Scheduler::~Scheduler() { clear(); }
 
 void Scheduler::clear() {
-    for (auto& t : tasks_)
+    clearing_ = true;
+    // Taken out first: a frame's clean-up may look at the list while its frame is destroyed.
+    std::vector<std::unique_ptr<Task>> tasks = std::move(tasks_);
+    tasks_.clear();
+    for (auto& t : tasks)
         if (t->handle) t->handle.destroy();
     tasks_.clear();
     delayed_.clear();
+    clearing_ = false;
 }
 
 RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string_view name) {
+    if (clearing_) return {};
     Routine::Handle h = routine.release();
     if (!h) return {};
     h.promise().scheduler = this;
@@ -100,14 +101,15 @@ void Scheduler::run() {
 }
 
 void Scheduler::sweep() {
-    std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) {
-        if (t->running) return false;
-        if (t->stopped || t->handle.done()) {
-            t->handle.destroy();
-            return true;
-        }
-        return false;
+    // Unlinked first, destroyed after: a frame's clean-up may stop, start or destroy, which walks
+    // and grows tasks_.
+    std::vector<std::unique_ptr<Task>> ended;
+    std::erase_if(tasks_, [&](std::unique_ptr<Task>& t) {
+        if (t->running || !(t->stopped || t->handle.done())) return false;
+        ended.push_back(std::move(t));
+        return true;
     });
+    for (auto& t : ended) t->handle.destroy();
 }
 
 void Scheduler::stop(RoutineHandle handle) {

@@ -16,16 +16,20 @@ class Component;
 // an entry whose component is gone is dropped without running again.
 class Scheduler {
 public:
-    Scheduler() = default;
-    Scheduler(const Scheduler&) = delete;
-    Scheduler& operator=(const Scheduler&) = delete;
-    ~Scheduler();
+  // Frame times add up in floating point; a wait of 0.5 s at 60 fps must end on frame 30, not
+  // 31. Whatever steps time by a target (the headless runner) uses the same slack.
+  static constexpr double kTimeEpsilon = 1e-6;
 
-    double now() const { return now_; }
-    uint64_t frame() const { return frame_; }
-    void setClock(double now, uint64_t frame) {
-        now_ = now;
-        frame_ = frame;
+  Scheduler() = default;
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+  ~Scheduler();
+
+  double now() const { return now_; }
+  uint64_t frame() const { return frame_; }
+  void setClock(double now, uint64_t frame) {
+      now_ = now;
+      frame_ = frame;
     }
 
     // Attaches the routine and runs it up to its first wait.
@@ -43,8 +47,10 @@ public:
 
     // Resumes the routines whose wait is over, then makes the delayed calls that are due.
     void run();
-    // Frees the coroutine frames of finished and stopped routines.
+    // Frees the coroutine frames of finished and stopped routines. A frame's clean-up may reach
+    // back into the scheduler (stop, start, destroy an object).
     void sweep();
+    // Ends everything; routines started by the clean-ups of the ones it ends are refused.
     void clear();
 
 private:
@@ -72,6 +78,7 @@ private:
     std::vector<std::unique_ptr<Task>> tasks_;
     std::vector<Delayed> delayed_;
     uint64_t nextId_ = 1;
+    bool clearing_ = false;
     double now_ = 0;
     uint64_t frame_ = 0;
 };

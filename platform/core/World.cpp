@@ -17,13 +17,40 @@ World::~World() {
 
 // ---- frame -----------------------------------------------------------------------------------
 
+// The frame's loops hold raw pointers: nothing is freed before the frame ends, and index loops
+// survive components added while they run.
 void World::runStarts() {
     for (size_t i = 0; i < components_.size(); ++i) {
-        std::shared_ptr<Component> c = components_[i];
+        Component* c = components_[i].get();
         if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
+}
+
+void World::runUpdates(float dt) {
+    // Components added during the updates start and update from the next frame.
+    const size_t n = components_.size();
+    for (size_t i = 0; i < n && i < components_.size(); ++i) {
+        Component* c = components_[i].get();
+        if (c->started_ && c->isActiveAndEnabled()) c->update(dt);
+    }
+}
+
+void World::runInputPhase() {
+    inInputPhase_ = true;
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n && i < systems_.size(); ++i)
+        if (FrameSystem* s = systems_[i]) s->runInputPhase();
+    inInputPhase_ = false;
+    std::erase(systems_, nullptr);
+}
+
+void World::removeFrameSystem(FrameSystem* system) {
+    if (inInputPhase_)
+        std::replace(systems_.begin(), systems_.end(), system, static_cast<FrameSystem*>(nullptr));
+    else
+        std::erase(systems_, system);
 }
 
 void World::step(float dt) {
@@ -31,15 +58,13 @@ void World::step(float dt) {
     time_ += dt;
     ++frame_;
     scheduler_.setClock(time_, frame_);
-
-    runStarts();
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        std::shared_ptr<Component> c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->update(dt);
+    {
+        CallScope scope(*this);
+        runStarts();
+        runUpdates(dt);
+        scheduler_.run();
+        runInputPhase();
     }
-    scheduler_.run();
-    for (FrameSystem* s : std::vector<FrameSystem*>(systems_)) s->runInputPhase();
     if (pendingScene_) {
         const std::string name = std::move(*pendingScene_);
         pendingScene_.reset();
@@ -49,15 +74,17 @@ void World::step(float dt) {
 }
 
 void World::applicationPause(bool paused) {
+    CallScope scope(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
-        std::shared_ptr<Component> c = components_[i];
+        Component* c = components_[i].get();
         if (!c->isDestroyed() && c->awoken_) c->onApplicationPause(paused);
     }
 }
 
 void World::applicationQuit() {
+    CallScope scope(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
-        std::shared_ptr<Component> c = components_[i];
+        Component* c = components_[i].get();
         if (!c->isDestroyed() && c->awoken_) c->onApplicationQuit();
     }
 }
@@ -68,7 +95,10 @@ SceneObject* World::createObjectUnawakened(std::string name, SceneObject* parent
     auto o = std::make_shared<SceneObject>(*this, std::move(name), nextSerial_++);
     SceneObject* raw = o.get();
     objects_.push_back(std::move(o));
-    if (parent && !parent->isDestroyed()) {
+    if (parent && parent->isDestroyed()) {
+        log_.error("createObject: parent \"" + parent->name_ + "\" is destroyed; \"" + raw->name_ +
+                   "\" is placed at the scene root");
+    } else if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
     }
@@ -85,6 +115,15 @@ void World::attachComponent(SceneObject& object, std::shared_ptr<Component> c, s
     c->serial_ = nextSerial_++;
     object.attach(c, std::move(typeName));
     components_.push_back(std::move(c));
+    if (object.destroyed_) {
+        // It must not outlive the object it points at: it goes with it, never woken.
+        raw->destroyed_ = true;
+        raw->freeing_ = true;
+        anyDead_ = true;
+        log_.error("addComponent: \"" + object.name_ +
+                   "\" is destroyed; the new component goes with it");
+        return;
+    }
     if (awakeNow && object.activeInHierarchy()) wakeComponent(*raw);
 }
 
@@ -101,7 +140,9 @@ Component* World::addComponent(SceneObject& object, std::string_view typeName) {
 }
 
 void World::wakeComponent(Component& c) {
-    if (c.destroyed_) return;
+    // An earlier awake may have destroyed or deactivated the object: the rest wait for activation.
+    if (c.destroyed_ || !c.object_->activeInHierarchy()) return;
+    CallScope scope(*this);
     if (!c.awoken_) {
         c.awoken_ = true;
         c.awake();
@@ -128,6 +169,7 @@ void World::onActiveChanged(SceneObject& object, bool nowActive) {
         activateTree(object);
         return;
     }
+    CallScope scope(*this);
     std::shared_ptr<SceneObject> keep = object.shared_from_this();
     for (Component* c : std::vector<Component*>(object.components_)) {
         std::shared_ptr<Component> hold = c->shared_from_this();
@@ -141,13 +183,23 @@ void World::onActiveChanged(SceneObject& object, bool nowActive) {
         if (ch->active_) onActiveChanged(*ch, false);
 }
 
+namespace {
+void collectTree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (SceneObject* ch : root.children()) collectTree(*ch, out);
+}
+}  // namespace
+
 void World::markDead(SceneObject& object) {
     if (object.destroyed_) return;
-    std::shared_ptr<SceneObject> keep = object.shared_from_this();
-    for (Component* c : std::vector<Component*>(object.components_)) destroy(c);
-    object.destroyed_ = true;
+    // The whole tree reads as dead before the first onDisable runs, so that code cannot find it,
+    // add to it or start routines on it.
+    std::vector<SceneObject*> tree;
+    collectTree(object, tree);
+    for (SceneObject* o : tree) o->destroyed_ = true;
     anyDead_ = true;
-    for (SceneObject* ch : std::vector<SceneObject*>(object.children_)) markDead(*ch);
+    for (SceneObject* o : tree)
+        for (Component* c : std::vector<Component*>(o->components_)) destroy(c);
 }
 
 void World::destroy(SceneObject* object) {
@@ -163,6 +215,7 @@ void World::destroy(Component* c) {
     std::shared_ptr<Component> hold = c->shared_from_this();
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        CallScope scope(*this);
         c->onDisable();
     }
     c->destroyed_ = true;
@@ -178,23 +231,33 @@ int World::destroyWithTag(std::string_view tag) {
 }
 
 void World::freeDead() {
+    // Coroutine clean-ups and onDestroy are game code: a scene replaced from inside them must not
+    // free under this loop.
+    CallScope scope(*this);
     scheduler_.sweep();
-    // onDestroy may destroy more; a few rounds settle it.
-    for (int round = 0; anyDead_ && round < 8; ++round) {
+    for (int round = 0; anyDead_ && round < kMaxFreeRounds; ++round) {
         anyDead_ = false;
+        // This round frees what is dead now; what onDestroy kills gets its own onDestroy in the
+        // next round.
         std::vector<std::shared_ptr<Component>> dying;
         for (const auto& c : components_)
-            if (c->destroyed_) dying.push_back(c);
+            if (c->destroyed_) {
+                c->freeing_ = true;
+                dying.push_back(c);
+            }
+        for (const auto& o : objects_)
+            if (o->destroyed_) o->freeing_ = true;
         for (const auto& c : dying)
             if (c->awoken_) {
                 c->awoken_ = false;  // onDestroy once
                 c->onDestroy();
             }
         scheduler_.sweep();
-        std::erase_if(components_, [](const std::shared_ptr<Component>& c) { return c->destroyed_; });
-        for (const auto& o : objects_)
-            std::erase_if(o->components_, [](Component* c) { return c->destroyed_; });
-        std::erase_if(objects_, [](const std::shared_ptr<SceneObject>& o) { return o->destroyed_; });
+        const auto freeing = [](const auto& c) { return c->freeing_; };
+        for (const auto& o : objects_) std::erase_if(o->components_, freeing);
+        std::erase_if(components_, freeing);
+        dying.clear();  // components go while their objects are still there
+        std::erase_if(objects_, freeing);
     }
 }
 
@@ -241,53 +304,73 @@ void World::dontDestroyOnLoad(SceneObject* object) {
 // before the first awake, so components find their fields and children in place.
 class SceneBuilder {
 public:
-    SceneBuilder(World& world, std::string label) : world_(world), label_(std::move(label)) {}
+  // Deeper than any screen the game builds; a hostile file stops here instead of exhausting
+  // the stack.
+  static constexpr int kMaxObjectDepth = 128;
 
-    bool buildObject(const nlohmann::json& j, SceneObject* parent, const std::string& path,
-                     SceneObject*& out, const std::string& suffix) {
-        if (!j.is_object()) return fail(path, "an object must be a JSON object");
-        std::string name = "GameObject";
-        if (auto it = j.find("name"); it != j.end()) {
-            if (!it->is_string()) return fail(path, "\"name\" must be a string");
-            name = it->get<std::string>();
-        }
-        const std::string here = path.empty() ? name : path + "/" + name;
-        SceneObject* o = world_.createObjectUnawakened(name + suffix, parent);
-        created_.push_back(o);
-        out = o;
-        FieldLoadContext ctx;
-        ctx.deferred = &deferred_;
-        ctx.resolve = [this](std::string_view p) { return resolve(p); };
-        std::string err;
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            const std::string& key = it.key();
-            if (key == "name") continue;
-            if (key == "tag") {
-                if (!it->is_string()) return fail(here, "\"tag\" must be a string");
-                o->tag_ = it->get<std::string>();
-            } else if (key == "active") {
-                if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
-                o->active_ = it->get<bool>();
-            } else if (key == "position" || key == "scale" || key == "rotation") {
-                Vec3 v;
-                if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
-                (key == "position" ? o->local_.position : key == "scale" ? o->local_.scale : o->local_.rotation) = v;
-            } else if (key == "components") {
-                if (!it->is_array()) return fail(here, "\"components\" must be an array");
-                for (const auto& cj : *it)
-                    if (!buildComponent(cj, *o, here)) return false;
-            } else if (key == "children") {
-                if (!it->is_array()) return fail(here, "\"children\" must be an array");
-                for (const auto& ch : *it) {
-                    SceneObject* child = nullptr;
-                    if (!buildObject(ch, o, here, child, "")) return false;
-                }
-            } else {
-                return fail(here, "unknown key \"" + key + "\"");
-            }
-        }
-        return true;
-    }
+  SceneBuilder(World& world, std::string label) : world_(world), label_(std::move(label)) {}
+
+  bool buildObject(const nlohmann::json& j, SceneObject* parent, const std::string& path,
+                   SceneObject*& out, const std::string& suffix) {
+      if (depth_ >= kMaxObjectDepth)
+          return fail(path, "objects nested too deeply (more than " +
+                                std::to_string(kMaxObjectDepth) + " levels)");
+      ++depth_;
+      const bool ok = buildObjectHere(j, parent, path, out, suffix);
+      --depth_;
+      return ok;
+  }
+
+  bool buildObjectHere(const nlohmann::json& j, SceneObject* parent, const std::string& path,
+                       SceneObject*& out, const std::string& suffix) {
+      if (!j.is_object()) return fail(path, "an object must be a JSON object");
+      std::string name = "GameObject";
+      if (auto it = j.find("name"); it != j.end()) {
+          if (!it->is_string()) return fail(path, "\"name\" must be a string");
+          name = it->get<std::string>();
+      }
+      const std::string here = path.empty() ? name : path + "/" + name;
+      SceneObject* o = world_.createObjectUnawakened(name + suffix, parent);
+      created_.push_back(o);
+      out = o;
+      FieldLoadContext ctx;
+      ctx.deferred = &deferred_;
+      ctx.resolve = [this](std::string_view p) { return resolve(p); };
+      std::string err;
+      for (auto it = j.begin(); it != j.end(); ++it) {
+          const std::string& key = it.key();
+          if (key == "name") continue;
+          if (key == "tag") {
+              if (!it->is_string()) return fail(here, "\"tag\" must be a string");
+              o->tag_ = it->get<std::string>();
+          } else if (key == "active") {
+              if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
+              o->active_ = it->get<bool>();
+          } else if (key == "position" || key == "scale" || key == "rotation") {
+              Vec3 v;
+              if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
+              (key == "position" ? o->local_.position
+               : key == "scale"  ? o->local_.scale
+                                 : o->local_.rotation) = v;
+          } else if (key == "components") {
+              if (!it->is_array()) return fail(here, "\"components\" must be an array");
+              for (const auto& cj : *it)
+                  if (!buildComponent(cj, *o, here)) return false;
+          } else if (key == "children") {
+              if (!it->is_array()) return fail(here, "\"children\" must be an array");
+          } else {
+              return fail(here, "unknown key \"" + key + "\"");
+          }
+      }
+      // Children last: the JSON object's keys come sorted, and an object's own components are
+      // created (and so started and updated) before those of its children.
+      if (auto it = j.find("children"); it != j.end())
+          for (const auto& ch : *it) {
+              SceneObject* child = nullptr;
+              if (!buildObject(ch, o, here, child, "")) return false;
+          }
+      return true;
+  }
 
     bool buildComponent(const nlohmann::json& cj, SceneObject& o, const std::string& here) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
@@ -337,59 +420,69 @@ public:
         return false;
     }
 
-    LoadResult finish(bool ok) {
+    // References are resolved once the whole file is built.
+    bool resolveReferences() {
+        for (auto& d : deferred_) {
+            std::string err;
+            if (!d(err)) return fail("", "reference: " + err);
+        }
+        return true;
+    }
+
+    // Takes back everything the file made; nothing of it was ever woken.
+    LoadResult discard() {
+        for (SceneObject* o : created_) o->destroyed_ = true;
+        for (SceneObject* o : created_)
+            for (Component* c : o->components_) c->destroyed_ = true;
+        for (SceneObject* r : roots_)
+            if (r->parent_) std::erase(r->parent_->children_, r);
+        world_.anyDead_ = true;
         LoadResult result;
-        if (ok) {
-            for (auto& d : deferred_) {
-                std::string err;
-                if (!d(err)) {
-                    fail("", "reference: " + err);
-                    ok = false;
-                    break;
-                }
-            }
-        }
-        if (!ok) {
-            for (SceneObject* o : created_) o->destroyed_ = true;
-            for (SceneObject* o : created_)
-                for (Component* c : o->components_) c->destroyed_ = true;
-            for (SceneObject* r : roots_)
-                if (r->parent_) std::erase(r->parent_->children_, r);
-            world_.anyDead_ = true;
-            result.error = error_;
-            world_.log_.error(error_);
-            return result;
-        }
+        result.error = error_;
+        world_.log_.error(error_);
+        return result;
+    }
+
+    LoadResult activate() {
+        LoadResult result;
         result.roots = roots_;
         for (SceneObject* r : roots_) world_.activateTree(*r);
         return result;
+    }
+
+    LoadResult finish(bool ok) {
+        if (ok) ok = resolveReferences();
+        return ok ? activate() : discard();
     }
 
     World& world_;
     std::string label_;
     std::string error_;
     bool isTemplate_ = false;
+    int depth_ = 0;
     std::vector<SceneObject*> roots_;
     std::vector<SceneObject*> created_;
     std::vector<std::function<bool(std::string&)>> deferred_;
 };
 
-bool FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, FieldLoadContext&, std::string& err) {
+bool FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, FieldLoadContext& ctx,
+                            std::string& err) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return err = "expected [x, y] or [x, y, z]", false;
-    for (const auto& e : j)
-        if (!e.is_number()) return err = "expected numbers", false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+    float v[3] = {0, 0, 0};
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!FieldCodec<float>::read(j[i], v[i], ctx, err))
+            return err = "element " + std::to_string(i) + ": " + err, false;
+    out = {v[0], v[1], v[2]};
     return true;
 }
 
-bool FieldCodec<Color32>::read(const nlohmann::json& j, Color32& out, FieldLoadContext&, std::string& err) {
+bool FieldCodec<Color32>::read(const nlohmann::json& j, Color32& out, FieldLoadContext& ctx,
+                               std::string& err) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return err = "expected [r, g, b] or [r, g, b, a]", false;
     unsigned char v[4] = {255, 255, 255, 255};
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number_integer() || j[i].get<int>() < 0 || j[i].get<int>() > 255)
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!FieldCodec<unsigned char>::read(j[i], v[i], ctx, err))
             return err = "colour channels are integers 0..255", false;
-        v[i] = static_cast<unsigned char>(j[i].get<int>());
-    }
     out = {v[0], v[1], v[2], v[3]};
     return true;
 }
@@ -431,34 +524,48 @@ SceneObject* World::instantiate(std::string_view templatePath, SceneObject* pare
 
 SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent) {
     if (original.isDestroyed()) return nullptr;
+    // The tree as it is now, parents first: the copy may be placed inside the original itself.
+    constexpr size_t kNoParent = static_cast<size_t>(-1);
+    std::vector<const SceneObject*> sources;
+    std::vector<size_t> parentOf;
+    std::function<void(const SceneObject&, size_t)> collect = [&](const SceneObject& src,
+                                                                  size_t up) {
+        const size_t me = sources.size();
+        sources.push_back(&src);
+        parentOf.push_back(up);
+        for (SceneObject* ch : src.children_)
+            if (!ch->destroyed_) collect(*ch, me);
+    };
+    collect(original, kNoParent);
+
     std::map<const SceneObject*, SceneObject*> copies;
+    std::vector<SceneObject*> made(sources.size());
     std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<SceneObject*(const SceneObject&, SceneObject*, bool)> copyTree =
-        [&](const SceneObject& src, SceneObject* p, bool top) {
-            SceneObject* o = createObjectUnawakened(top ? src.name_ + "(Clone)" : src.name_, p);
-            o->tag_ = src.tag_;
-            o->active_ = src.active_;
-            o->local_ = src.local_;
-            copies[&src] = o;
-            for (Component* c : src.components_) {
-                if (c->destroyed_) continue;
-                const ComponentType* type = registry_.find(std::type_index(typeid(*c)));
-                if (!type) {
-                    log_.error("instantiate: component of \"" + src.name_ +
-                               "\" is not registered and cannot be copied");
-                    continue;
-                }
-                auto copy = type->create();
-                Component* raw = copy.get();
-                raw->enabled_ = c->enabled_;
-                attachComponent(*o, std::move(copy), type->name, false);
-                pairs.emplace_back(c, raw);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const SceneObject& src = *sources[i];
+        SceneObject* p = parentOf[i] == kNoParent ? parent : made[parentOf[i]];
+        SceneObject* o = createObjectUnawakened(i == 0 ? src.name_ + "(Clone)" : src.name_, p);
+        o->tag_ = src.tag_;
+        o->active_ = src.active_;
+        o->local_ = src.local_;
+        copies[&src] = o;
+        made[i] = o;
+        for (Component* c : std::vector<Component*>(src.components_)) {
+            if (c->destroyed_) continue;
+            const ComponentType* type = registry_.find(std::type_index(typeid(*c)));
+            if (!type) {
+                log_.error("instantiate: component of \"" + src.name_ +
+                           "\" is not registered and cannot be copied");
+                continue;
             }
-            for (SceneObject* ch : src.children_)
-                if (!ch->destroyed_) copyTree(*ch, o, false);
-            return o;
-        };
-    SceneObject* top = copyTree(original, parent, true);
+            auto copy = type->create();
+            Component* raw = copy.get();
+            raw->enabled_ = c->enabled_;
+            attachComponent(*o, std::move(copy), type->name, false);
+            pairs.emplace_back(c, raw);
+        }
+    }
+    SceneObject* top = made.front();
     const CloneMap map = [&](SceneObject* o) -> SceneObject* {
         auto it = copies.find(o);
         return it == copies.end() ? o : it->second;
@@ -485,10 +592,7 @@ LoadResult World::loadSceneNow(const std::string& name) {
         log_.error(r.error);
         return r;
     }
-    for (const auto& o : std::vector<std::shared_ptr<SceneObject>>(objects_))
-        if (!o->parent_ && !o->dontDestroyOnLoad_) destroy(o.get());
-    freeDead();
-    sceneName_ = name;
+    // Built (not woken) before the old scene goes, so that a broken file changes nothing.
     SceneBuilder b(*this, "Scenes/" + name + ".json");
     bool ok = true;
     for (const auto& oj : (*j)["objects"]) {
@@ -497,8 +601,33 @@ LoadResult World::loadSceneNow(const std::string& name) {
         if (o) b.roots_.push_back(o);
         if (!ok) break;
     }
-    LoadResult r = b.finish(ok);
-    if (sceneLoaded_) sceneLoaded_(name);
+    if (ok) ok = b.resolveReferences();
+    if (!ok) return b.discard();
+
+    // Hidden while the old scene's onDisable and onDestroy run, so that they cannot reach it;
+    // held, because that code may replace the scene once more and free these roots.
+    std::vector<bool> rootActive;
+    std::vector<std::shared_ptr<SceneObject>> holdRoots;
+    for (SceneObject* r : b.roots_) {
+        rootActive.push_back(r->active_);
+        holdRoots.push_back(r->shared_from_this());
+        r->active_ = false;
+    }
+    const auto isNew = [&](const SceneObject* o) {
+        return std::find(b.roots_.begin(), b.roots_.end(), o) != b.roots_.end();
+    };
+    // The old scene's onDisable and onDestroy, or the new one's awake, may replace the scene
+    // once more; the later replacement then owns the name and the announcement.
+    const uint64_t load = ++sceneLoads_;
+    for (const auto& o : std::vector<std::shared_ptr<SceneObject>>(objects_))
+        if (!o->parent_ && !o->dontDestroyOnLoad_ && !isNew(o.get())) destroy(o.get());
+    if (callDepth_ == 0) freeDead();
+    if (sceneLoads_ == load) sceneName_ = name;
+    for (size_t i = 0; i < b.roots_.size(); ++i) b.roots_[i]->active_ = rootActive[i];
+    LoadResult r = b.activate();
+    // Roots that such a replacement has already freed go as soon as they are let go.
+    std::erase_if(r.roots, [](const SceneObject* o) { return o->freeing_; });
+    if (sceneLoaded_ && sceneLoads_ == load) sceneLoaded_(name);
     return r;
 }
 

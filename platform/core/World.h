@@ -102,8 +102,11 @@ public:
     // Scenes: a request takes effect at the end of the current frame.
     void loadScene(std::string name) { pendingScene_ = std::move(name); }
     const std::optional<std::string>& pendingScene() const { return pendingScene_; }
-    // Replaces the scene at once (start-up and tests): destroys what is not kept, frees it,
-    // builds the new scene. Returns the loader's result.
+    // Replaces the scene at once (start-up and tests): builds the new scene, destroys what is
+    // not kept, frees it, then wakes the new scene. A file that fails to load leaves the current
+    // scene as it was. Called from inside game code (an update, a routine, a message), the old
+    // scene is only marked dead and its memory waits for the end of the frame, so the caller
+    // may go on using its own object. Returns the loader's result.
     LoadResult loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     // Called after a scene has been built (the back end hooks its systems here).
@@ -121,8 +124,10 @@ public:
         return it == services_.end() ? nullptr : static_cast<T*>(it->second);
     }
 
+    // A system added during the input phase first runs in the next frame; one removed during it
+    // does not run again, even later in the same phase.
     void addFrameSystem(FrameSystem* system) { systems_.push_back(system); }
-    void removeFrameSystem(FrameSystem* system) { std::erase(systems_, system); }
+    void removeFrameSystem(FrameSystem* system);
 
     void applicationPause(bool paused);
     void applicationQuit();
@@ -143,6 +148,24 @@ private:
     friend class Component;
     friend class SceneBuilder;
 
+    // Marks game code on the stack (life-cycle calls, messages, routines, the frame itself).
+    // Memory is freed only when none runs, so a callee never pulls an object from under its
+    // caller.
+    class CallScope {
+      public:
+        explicit CallScope(World& world) : world_(world) { ++world_.callDepth_; }
+        ~CallScope() { --world_.callDepth_; }
+        CallScope(const CallScope&) = delete;
+        CallScope& operator=(const CallScope&) = delete;
+
+      private:
+        World& world_;
+    };
+
+    // onDestroy may destroy more; each round frees what was dead when it began, and what is left
+    // after this many rounds waits for the next frame.
+    static constexpr int kMaxFreeRounds = 8;
+
     SceneObject* createObjectUnawakened(std::string name, SceneObject* parent);
     void attachComponent(SceneObject& object, std::shared_ptr<Component> c, std::string typeName,
                          bool awakeNow = true);
@@ -153,6 +176,8 @@ private:
     void markDead(SceneObject& object);
     void freeDead();
     void runStarts();
+    void runUpdates(float dt);
+    void runInputPhase();
 
     WorldConfig config_;
     Log log_;
@@ -167,11 +192,14 @@ private:
     std::function<void(const std::string&)> sceneLoaded_;
     std::optional<std::string> pendingScene_;
     std::string sceneName_;
+    uint64_t sceneLoads_ = 0;  // scene replacements committed, to spot one nested in another
     uint64_t nextSerial_ = 1;
     double time_ = 0;
     float deltaTime_ = 0;
     uint64_t frame_ = 0;
     bool anyDead_ = false;
+    int callDepth_ = 0;
+    bool inInputPhase_ = false;
 };
 
 template <class T>

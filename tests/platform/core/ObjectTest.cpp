@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
 
@@ -232,4 +234,67 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
         EXPECT_LE(f, 1.5f);
     }
     EXPECT_EQ(a.range(5, 5), 5);
+}
+
+TEST(Lifecycle, AnAwakeThatDeactivatesItsObjectHoldsBackTheOthersUntilActivation) {
+    struct Hider : Component {
+        void awake() override { gameObject().setActive(false); }
+    };
+    World w;
+    std::vector<std::string> log;
+    SceneObject* parent = w.createObject("PopUp");
+    parent->setActive(false);
+    SceneObject* child = w.createObject("Btn", parent);
+    parent->addComponent<Hider>();
+    auto* later = parent->addComponent<Journal>();
+    later->out = &log;
+    later->id = "p";
+    auto* inChild = child->addComponent<Journal>();
+    inChild->out = &log;
+    inChild->id = "c";
+
+    parent->setActive(true);
+    EXPECT_FALSE(parent->activeSelf());
+    EXPECT_TRUE(log.empty()) << "nothing wakes on an object that is inactive again";
+    parent->setActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"p.awake", "p.enable", "c.awake", "c.enable"}));
+}
+
+TEST(Transform, NewParentKeepsWorldPlaceUnderATurnedMirroredParent) {
+    World w;
+    SceneObject* panel = w.createObject("Panel");
+    panel->setLocalPosition({30, -20, 0});
+    panel->setLocalRotation({0, 0, 90});
+    panel->setLocalScale({-2, 1, 1});
+    SceneObject* icon = w.createObject("Item3icon(Clone)");
+    icon->setLocalPosition({5, 7, 0});
+    icon->setLocalRotation({0, 0, 30});
+    icon->setParent(panel);
+    EXPECT_TRUE(nearlyEqual(icon->worldPosition(), {5, 7, 0}));
+    EXPECT_NEAR(icon->worldRotation().z, 30, 1e-4);
+    icon->setParent(nullptr);
+    EXPECT_TRUE(nearlyEqual(icon->localPosition(), {5, 7, 0}));
+    EXPECT_TRUE(nearlyEqual(icon->localScale(), {1, 1, 1}));
+}
+
+TEST(FrameOrder, ASystemRemovedDuringTheInputPhaseDoesNotRunThatFrame) {
+    struct Counter : FrameSystem {
+        World* world = nullptr;
+        FrameSystem* victim = nullptr;
+        int runs = 0;
+        void runInputPhase() override {
+            ++runs;
+            if (victim) world->removeFrameSystem(std::exchange(victim, nullptr));
+        }
+    };
+    World w;
+    Counter first, second, third;
+    first.world = &w;
+    first.victim = &second;
+    for (Counter* c : {&first, &second, &third}) w.addFrameSystem(c);
+    w.step(0.1f);
+    w.step(0.1f);
+    EXPECT_EQ(first.runs, 2);
+    EXPECT_EQ(second.runs, 0);
+    EXPECT_EQ(third.runs, 2);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
 
@@ -226,4 +228,67 @@ TEST(DelayedCalls, ADestroyedComponentIsNeverCalled) {
     w.destroy(&c->gameObject());
     run.frames(5);
     EXPECT_EQ(hits, 0);
+}
+
+TEST(Runner, SecondsEndsOnTheFrameAWaitOfTheSameLengthEnds) {
+    for (const float frameTime : {1 / 60.f, 1 / 50.f, 1 / 30.f, 0.1f, 0.7f}) {
+        for (const float seconds : {0.5f, 1.0f, 2.1f}) {
+            SCOPED_TRACE(std::to_string(frameTime) + " s frames, wait " + std::to_string(seconds));
+            World w;
+            HeadlessRunner run(w, frameTime);
+            auto* s = w.createObject("o")->addComponent<Stage>();
+            s->startRoutine("scWait", seconds);
+            run.seconds(seconds);
+            EXPECT_EQ(s->steps, (std::vector<std::string>{"waited"}));
+            const uint64_t frames = w.frameCount();
+            EXPECT_EQ(frames, static_cast<uint64_t>(std::ceil(seconds / frameTime - 1e-3)));
+            // One frame short and the wait has not ended.
+            World w2;
+            HeadlessRunner run2(w2, frameTime);
+            auto* s2 = w2.createObject("o")->addComponent<Stage>();
+            s2->startRoutine("scWait", seconds);
+            run2.frames(static_cast<int>(frames) - 1);
+            EXPECT_TRUE(s2->steps.empty());
+        }
+    }
+}
+
+TEST(Routines, StoppedFromInsideItselfOrByARoutineItStartedItEndsAtItsWait) {
+    struct Pair : Component {
+        std::vector<std::string> steps;
+        static const MessageTable& messages() {
+            static const MessageTable t = MessageTable(&Component::messages())
+                                              .routine("scChild", &Pair::scChild)
+                                              .routine("scSelf", &Pair::scSelf);
+            return t;
+        }
+        const MessageTable& messageTable() const override { return messages(); }
+        Routine scParent() {
+            steps.push_back("parent");
+            startRoutine("scChild");
+            steps.push_back("parent goes on");
+            co_await waitFrame();
+            steps.push_back("parent resumed");
+        }
+        Routine scChild() {
+            stopRoutine("scParent");
+            co_await waitFrame();
+            steps.push_back("child resumed");
+        }
+        Routine scSelf() {
+            stopRoutine("scSelf");
+            steps.push_back("self goes on");
+            co_await waitFrame();
+            steps.push_back("self resumed");
+        }
+    };
+    World w;
+    HeadlessRunner run(w, 0.1f);
+    auto* p = w.createObject("o")->addComponent<Pair>();
+    p->startRoutine(p->scParent(), "scParent");
+    p->startRoutine("scSelf");
+    run.frames(3);
+    EXPECT_EQ(p->steps, (std::vector<std::string>{"parent", "parent goes on", "self goes on",
+                                                  "child resumed"}));
+    EXPECT_EQ(w.scheduler().runningCount(), 0u);
 }

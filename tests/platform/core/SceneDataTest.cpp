@@ -177,3 +177,66 @@ TEST(SceneData, ASceneLoadRequestedMidFrameHappensAfterTheFrame) {
     EXPECT_TRUE(w.find("b"));
     EXPECT_TRUE(w.log().contains("Nowhere"));
 }
+
+TEST(SceneData, ACopyPlacedUnderItsOriginalCopiesTheTreeAsItWas) {
+    World w;
+    registerTypes(w);
+    SceneObject* icon = w.createObject("Item3icon");
+    SceneObject* sel = w.createObject("select", icon);
+    sel->addComponent<Button>()->goTarget = icon;
+    SceneObject* copy = w.instantiate(*icon, icon);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->parent(), icon);
+    ASSERT_EQ(copy->children().size(), 1u);
+    EXPECT_EQ(copy->children()[0]->name(), "select");
+    EXPECT_EQ(copy->findChild("select")->getComponent<Button>()->goTarget.get(), copy);
+    EXPECT_EQ(icon->children().size(), 2u);
+
+    // Under its own child, too.
+    SceneObject* deeper = w.instantiate(*icon, sel);
+    ASSERT_TRUE(deeper);
+    EXPECT_EQ(deeper->children().size(), 2u) << "select and the first copy, nothing more";
+    EXPECT_EQ(w.allObjects().size(), 8u);
+}
+
+TEST(SceneData, RegisteringANameAgainReplacesTheOldTypeCleanly) {
+    struct First : Component {
+        int a = 0;
+    };
+    struct Second : Component {
+        int b = 0;
+    };
+    World w;
+    w.registry().add<First>("Clip").field("a", &First::a);
+    w.registry().add<Second>("Clip").field("b", &Second::b);
+    EXPECT_EQ(w.registry().find<First>(), nullptr);
+    ASSERT_NE(w.registry().find("Clip"), nullptr);
+    EXPECT_EQ(w.registry().find("Clip")->type, std::type_index(typeid(Second)));
+
+    SceneObject* o = w.createObject("o");
+    o->addComponent<First>()->a = 3;
+    SceneObject* copy = w.instantiate(*o);
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getComponent<First>(), nullptr)
+        << "First is no longer registered and cannot be copied";
+}
+
+TEST(SceneData, ComponentsAreCreatedInTheFilesOrderParentsBeforeChildren) {
+    struct Up : Component {
+        std::vector<std::string>* order = nullptr;
+        void update(float) override { order->push_back(gameObject().name()); }
+    };
+    World w;
+    w.registry().add<Up>("Up");
+    // Keys in an order a JSON library would not keep: children before components.
+    ASSERT_TRUE(w.resources().addScene("S", R"({"objects": [
+        {"children": [{"name": "Child", "components": [{"type": "Up"}]}], "name": "Parent",
+         "components": [{"type": "Up"}]},
+        {"name": "Next", "components": [{"type": "Up"}]}]})"));
+    ASSERT_TRUE(w.loadSceneNow("S").ok());
+    std::vector<std::string> order;
+    for (SceneObject* o : w.allObjects())
+        if (auto* up = o->getComponent<Up>()) up->order = &order;
+    w.step(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"Parent", "Child", "Next"}));
+}

@@ -1,0 +1,136 @@
+// Runs the real `gentou` executable as a player or a test script would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/store/FileStore.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Starts gentou with the arguments (an argument vector, no shell) and waits for it.
+Outcome gentou(const std::vector<std::string>& args) {
+    std::vector<std::string> owned{GENTOU_BINARY};
+    owned.insert(owned.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    Outcome r;
+    if (rc != 0) {
+        close(pipeFds[0]);
+        return r;
+    }
+    char buf[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+        r.output.append(buf, static_cast<size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "gentou-app-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+}  // namespace
+
+TEST(Gentou, HeadlessReachesTheTitleAndKeepsTheStoreInTheDataDir) {
+    TempDir data;
+    const fs::path saves = data.path / "saves";
+    const Outcome r = gentou({"--headless", "--frames", "120", "--data-dir", saves.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("120 frames"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("scene Title"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(", 0 errors logged"), std::string::npos) << r.output;
+
+    // The quit call wrote the counters, into the folder asked for.
+    ASSERT_TRUE(fs::is_regular_file(saves / "prefs.json")) << r.output;
+    platform::Log log;
+    platform::FileStore store(saves / "prefs.json", log);
+    EXPECT_TRUE(store.hasKey("ClearStgNum"));
+    EXPECT_EQ(log.errorCount(), 0);
+}
+
+TEST(Gentou, HeadlessNeedsNoDisplay) {
+    TempDir data;
+    // The display variables go for this run only.
+    std::vector<std::pair<std::string, std::string>> kept;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name)) kept.emplace_back(name, v);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    const Outcome r = gentou({"--headless", "--seconds", "1", "--data-dir", data.path.string()});
+    for (const auto& [name, value] : kept) setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("1.00 s of game time"), std::string::npos) << r.output;
+}
+
+TEST(Gentou, TheWindowSavesAScreenshotAndQuitsCleanly) {
+    TempDir data;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path picture = data.path / "shots" / "title.png";
+    const Outcome r = gentou(
+        {"--frames", "30", "--screenshot", picture.string(), "--data-dir", data.path.string()});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_TRUE(fs::is_regular_file(picture)) << r.output;
+    EXPECT_GT(fs::file_size(picture), 1000u);
+    EXPECT_NE(r.output.find("window, 30 frames"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_regular_file(data.path / "prefs.json"))
+        << "the window's quit writes the counters too";
+}
+
+TEST(Gentou, BadOptionsExitWithUsageAndHelpDoesNot) {
+    const Outcome bad = gentou({"--frames", "lots"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.output.find("usage: gentou"), std::string::npos);
+    const Outcome help = gentou({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.output.find("--data-dir DIR"), std::string::npos);
+}
+
+TEST(Gentou, AMissingAssetsFolderFailsWithAReason) {
+    TempDir data;
+    const Outcome r = gentou({"--headless", "--frames", "5", "--assets",
+                              (data.path / "nothing").string(), "--data-dir", data.path.string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("Launch"), std::string::npos) << r.output;
+}

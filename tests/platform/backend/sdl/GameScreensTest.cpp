@@ -1,0 +1,196 @@
+// The real game in the real desktop back end (SDL's window-less driver): the title, the start
+// button through the mouse, the intro card and a talk line. The pictures stay in the build
+// tree (screenshots/) for a reviewer to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "SdlTestWorld.h"
+#include "app/Game.h"
+#include "engine/GameManager.h"
+#include "engine/StageFactory.h"
+#include "engine/StgBase.h"
+#include "engine/TypingText.h"
+#include "platform/backend/sdl/PngImage.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/UiTestSupport.h"
+#include "services/AppManager.h"
+#include "services/lib/BtnMng.h"
+
+using namespace platform;
+using platform::sdl::DrawnWidget;
+using platform::sdl::Image;
+
+namespace {
+
+std::filesystem::path sourceAssets() {
+    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
+    return std::filesystem::path(dir ? dir : GENTOU_SOURCE_DIR) / "assets";
+}
+
+// The whole game with a canvas-sized window and an in-memory store.
+struct GameWindow {
+    std::unique_ptr<Game> game;
+    std::unique_ptr<sdl::SdlBackend> backend;
+    std::string error;
+
+    GameWindow() {
+        sdltest::useOffscreenDrivers();
+        Game::Config c;
+        c.assets = sourceAssets();
+        c.echoLog = false;
+        game = std::make_unique<Game>(c);
+        sdl::BackendOptions o = sdltest::testOptions(static_cast<int>(UiCamera::kCanvasWidth),
+                                                     static_cast<int>(UiCamera::kCanvasHeight));
+        o.spritesDir = c.assets / "Sprites";
+        backend = sdl::SdlBackend::open(game->world(), o, error);
+        if (!backend) return;
+        game->useBackend(backend->audio(), backend->device());
+        if (!game->start(error)) backend.reset();
+    }
+    ~GameWindow() { backend.reset(); }
+
+    World& w() { return game->world(); }
+    // Frames in the window until the scene is `name` (at most `seconds` of game time).
+    bool until(const std::string& name, double seconds) {
+        const double end = w().time() + seconds;
+        while (w().sceneName() != name || w().pendingScene()) {
+            if (w().time() > end || !backend->frame()) return false;
+        }
+        return true;
+    }
+    void seconds(double s) {
+        const double end = w().time() + s;
+        while (w().time() < end && backend->frame()) {
+        }
+    }
+    std::filesystem::path shot(const std::string& name) {
+        const std::filesystem::path file = sdltest::screenshotDir() / name;
+        EXPECT_TRUE(backend->saveScreenshot(file)) << file;
+        std::cout << "screenshot: " << file.string() << std::endl;
+        return file;
+    }
+};
+
+// A picture that shows something: many colours, and no single colour over most of it.
+void expectNotBlank(const Image& image) {
+    std::map<uint32_t, int> counts;
+    for (const Color32& c : image.pixels) ++counts[(c.r << 16) | (c.g << 8) | c.b];
+    int most = 0;
+    for (const auto& [colour, n] : counts) most = std::max(most, n);
+    EXPECT_GE(counts.size(), 16u) << "a real picture has many colours";
+    EXPECT_LT(most, static_cast<int>(image.pixels.size() * 9 / 10)) << "not one flat colour";
+}
+
+SceneObject* buttonBoundTo(World& w, const std::string& method) {
+    for (SceneObject* o : w.allObjects())
+        if (o->activeInHierarchy())
+            if (auto* b = o->getComponent<MyLib::BtnMng>(); b && b->strFuncName == method) return o;
+    return nullptr;
+}
+
+std::string pathOf(const SceneObject& o) {
+    std::string p = o.name();
+    for (const SceneObject* q = o.parent(); q; q = q->parent()) p = q->name() + "/" + p;
+    return p;
+}
+
+// A stage that plays what the test asks of it and nothing of its own.
+class ShotStage : public StgBase {};
+
+}  // namespace
+
+TEST(GameScreens, TheTitleIsDrawnWithEveryOneOfItsObjects) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    ASSERT_TRUE(g.until("Title", 5.0)) << "launch -> load -> title; now in " << g.w().sceneName();
+    g.seconds(1.0);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("title.png"), error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, static_cast<int>(UiCamera::kCanvasWidth));
+    expectNotBlank(*image);
+
+    // Everything the title shows was drawn, and nothing else.
+    const sdl::DrawReport& report = g.backend->lastDraw();
+    UiCamera* camera = findUiCamera(g.w());
+    ASSERT_TRUE(camera);
+    const std::vector<Widget*> shown = camera->drawList();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(report.widgets.size(), shown.size());
+    for (Widget* w : shown)
+        EXPECT_TRUE(report.find(pathOf(w->gameObject()))) << pathOf(w->gameObject());
+
+    // The start button is visible in its placeholder colour, with its name written on it.
+    SceneObject* start = buttonBoundTo(g.w(), "setGameStart");
+    ASSERT_TRUE(start) << "the title has a start button";
+    const DrawnWidget* drawn = report.find(pathOf(*start));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->caption.substr(0, drawn->content.size()), drawn->content);
+    const Color32 inside = image->at(static_cast<int>(drawn->bounds.x + 6),
+                                     static_cast<int>(drawn->bounds.y + drawn->bounds.height - 6));
+    EXPECT_TRUE(sdltest::near(inside, drawn->color))
+        << sdltest::describe(inside) << " vs " << sdltest::describe(drawn->color);
+    for (const LogLine& line : g.w().log().lines())
+        EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
+TEST(GameScreens, ClickingStartLeavesTheTitleForTheIntroCard) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    ASSERT_TRUE(g.until("Title", 5.0));
+    g.seconds(0.5);
+    SceneObject* start = buttonBoundTo(g.w(), "setGameStart");
+    ASSERT_TRUE(start);
+    const Vec3 at =
+        findUiCamera(g.w())->worldToScreen(start->getComponent<BoxCollider>()->worldCenter());
+    // The mouse of a window as tall as the canvas: window points are canvas points.
+    g.backend->pushClick(at.x, at.y);
+    ASSERT_TRUE(g.until("GameStart", 10.0)) << "now in " << g.w().sceneName();
+    g.seconds(1.5);  // the card fades in over a second
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("intro.png"), error);
+    ASSERT_TRUE(image) << error;
+    expectNotBlank(*image);
+}
+
+TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    StageFactory stages;
+    stages.add<ShotStage>(1);
+    g.w().provide<StageFactory>(&stages);
+    // One line of the audio-visual room, spoken by Alice, over its talk background.
+    g.w().resources().addText(
+        "CSV/stg1",
+        "Text,Chara,Face,Pose,Hand,Save,Control,Effect,Sound,Speed,Chara2,Still,Bg,Music,Prompt,"
+        "Person\r\n"
+        "白ウサギが倒れている……。@誰か、先生を呼んで！,1,,,,,,,,,,,bg_sityoukakusitu3,,,,\r\n");
+    ASSERT_TRUE(g.until("Title", 5.0));
+    AppManager::instance()->iChallengeStgNum = 1;
+    AppManager::instance()->changeSceneThroughLoad("Game");
+    ASSERT_TRUE(g.until("Game", 5.0));
+    g.seconds(6.0);  // a new stage fades in from black over 5 s
+    auto* stage = g.w().findComponent<ShotStage>();
+    ASSERT_TRUE(stage);
+    stage->ctrlTalk(1);
+    g.seconds(0.6);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("talk.png"), error);
+    ASSERT_TRUE(image) << error;
+    expectNotBlank(*image);
+
+    auto* gm = g.w().findComponent<GameManager>();
+    ASSERT_TRUE(gm && gm->C_TalkObj.goFullLabel);
+    const DrawnWidget* text = g.backend->lastDraw().find(pathOf(*gm->C_TalkObj.goFullLabel));
+    ASSERT_TRUE(text) << "the talk text is drawn";
+    EXPECT_EQ(text->kind, DrawnWidget::Kind::Label);
+    EXPECT_FALSE(text->content.empty());
+    EXPECT_EQ(text->content, gm->C_TalkObj.uilFullLabel->text()) << "as far as it has typed";
+    const DrawnWidget* name = g.backend->lastDraw().find(pathOf(*gm->C_TalkObj.goTalkCharaText));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->content, "アリス");
+}
