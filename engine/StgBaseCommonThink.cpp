@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/GameManager.h"
+#include "engine/ScriptRow.h"
 #include "engine/StgBase.h"
 #include "engine/TypingText.h"
 #include "platform/core/World.h"
@@ -22,43 +23,8 @@ namespace {
 
 using Target = MyLib::MyDT::EnumBtnTarget;
 
-// Script columns these talks read (the stage table's layout).
-constexpr int kText = 0;
-constexpr int kSpeaker = 1;
-constexpr int kFace = 2;
-constexpr int kPose = 3;
-constexpr int kHand = 4;
-constexpr int kSave = 5;
-constexpr int kControl = 6;
-constexpr int kEffect = 7;
-constexpr int kSound = 8;
-constexpr int kPortrait2 = 10;
-constexpr int kStill = 11;
-constexpr int kBg = 12;
-constexpr int kMusic = 13;
-constexpr int kPrompt = 14;
-constexpr int kCharaTab = 15;
-constexpr int kColumns = 16;
+using namespace ScriptColumn;
 
-// The row's cells, copied: a hook run in the middle of a step (a stage that reloads its tables)
-// must not leave the rest of the step reading freed text.
-class RowCells {
-  public:
-    RowCells(const MyLib::CsvGrid& grid, int row) {
-        for (int c = 0; c < kColumns; ++c) cells_[static_cast<size_t>(c)] = grid.str(row, c);
-    }
-    MyLib::Cell operator[](int col) const {
-        const auto& c = cells_[static_cast<size_t>(col)];
-        return c ? MyLib::Cell(*c) : std::nullopt;
-    }
-    bool is(int col, std::string_view s) const {
-        const auto& c = cells_[static_cast<size_t>(col)];
-        return c && *c == s;
-    }
-
-  private:
-    std::array<std::optional<std::string>, kColumns> cells_;
-};
 
 // A present step from a thought costs this much of the power gauge at once.
 constexpr float kThinkPresentCost = 0.2f;
@@ -109,7 +75,7 @@ bool openSideTalkRow(StgBase& s, MyLib::CsvGrid& grid, int row, std::string_view
     if (s.goChara && !s.bBornChara) s.strBornCharaName = withoutClone(s.goChara->name());
     s.bBornChara = true;
     setActive(g->C_TalkObj.goParrent, true);
-    grid.replaceInCell(row, kText, TypingText::kLineBreakMark, '\n');
+    grid.replaceInCell(row, kColText, TypingText::kLineBreakMark, '\n');
     if (!s.ttTypingText && g->TyperManager) {
         g->TyperManager->setActive(true);
         s.ttTypingText = g->TyperManager->getComponent<TypingText>();
@@ -124,20 +90,20 @@ void bindTalkTap(StgBase& s, const char* method, StgBase::Args args) {
 }
 
 void presentSpeaker(StgBase& s, const RowCells& cells) {
-    s.setTalkCharaSetting(cells[kSpeaker], cells[kPortrait2]);
-    s.setFace(cells[kFace]);
-    s.setHand(cells[kHand]);
-    s.setPose(cells[kPose]);
+    s.setTalkCharaSetting(cells[kColSpeaker], cells[kColSpeaker2]);
+    s.setFace(cells[kColFace]);
+    s.setHand(cells[kColHand]);
+    s.setPose(cells[kColPose]);
 }
 
 // "Next" binds the next row, the empty word the end of the talk; any other word binds nothing.
 void bindByControlWord(StgBase& s, const RowCells& cells, int row, const char* next,
                        const char* end, std::string_view table) {
-    if (cells.is(kControl, "Next")) {
+    if (cells.is(kColControl, "Next")) {
         bindTalkTap(s, next, {std::to_string(row + 1)});
-    } else if (cells.is(kControl, "")) {
+    } else if (cells.is(kColControl, "")) {
         bindTalkTap(s, end, {std::to_string(row), "0"});
-    } else if (!cells[kControl]) {
+    } else if (!cells[kColControl]) {
         s.world().log().error(
             std::string(table) + " talk: row " + std::to_string(row) +
             " has no control word (column 6 absent); the tap keeps its previous step");
@@ -159,11 +125,11 @@ void openPresentStep(StgBase& s, const RowCells& cells) {
         w.log().error("present step: the scene has no \"FileSelectMessage\"");
     }
     s.setFileMenu();
-    if (cells.is(kCharaTab, "1")) {
+    if (cells.is(kColPersonFirst, "1")) {
         s.bPersonFirstForTeiji = true;
         s.setPersonActive();
     }
-    if (const StgBase::Cell prompt = cells[kPrompt]) {
+    if (const StgBase::Cell prompt = cells[kColPrompt]) {
         platform::SceneObject* question = w.find("QuestionText");
         platform::Label* label = question ? question->getComponent<platform::Label>() : nullptr;
         if (label)
@@ -199,11 +165,11 @@ void StgBase::ctrlCommon(int row) {
     setTypeingText(row, grid);
     if (isTyping()) return;  // only hurried
     // The common table has no music and no save column.
-    setSeAudio(cells[kSound]);
+    setSeAudio(cells[kColSound]);
     presentSpeaker(*this, cells);
-    setStill(cells[kStill]);
-    setBg(cells[kBg]);
-    setEffect(cells[kEffect]);
+    setStill(cells[kColStill]);
+    setBg(cells[kColBg]);
+    setEffect(cells[kColEffect]);
     if (isTyping()) return;
     bindByControlWord(*this, cells, row, "setNextCommon", "setEndCommon", "common");
 }
@@ -268,15 +234,15 @@ void StgBase::ctrlThink(int row) {
     setMaskDepth(kMaskDepthTalk);
     const RowCells cells(grid, row);
 
-    if (cells.is(kControl, "Teiji") && !isTyping()) {
+    if (cells.is(kColControl, "Teiji") && !isTyping()) {
         // A present step from a thought: paid before the file opens, whatever is chosen.
         if (GameManager* g = gm())
             if (auto* gauge =
                     g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr)
                 gauge->setFillAmount(std::max(0.0f, gauge->fillAmount() - kThinkPresentCost));
-        setSeAudio(cells[kSound]);
-        setBGM(cells[kMusic]);
-        setTalkSave(cells[kSave], row);
+        setSeAudio(cells[kColSound]);
+        setBGM(cells[kColMusic]);
+        setTalkSave(cells[kColSave], row);
         presentSpeaker(*this, cells);
         // Unlike a present step of the stage table, present mode (bTeijiMode) stays off.
         openPresentStep(*this, cells);
@@ -285,12 +251,12 @@ void StgBase::ctrlThink(int row) {
 
     setTypeingText(row, grid);
     if (isTyping()) return;  // only hurried
-    setSeAudio(cells[kSound]);
-    setBGM(cells[kMusic]);
+    setSeAudio(cells[kColSound]);
+    setBGM(cells[kColMusic]);
     presentSpeaker(*this, cells);
-    setStill(cells[kStill]);
-    setBg(cells[kBg]);
-    setEffect(cells[kEffect]);
+    setStill(cells[kColStill]);
+    setBg(cells[kColBg]);
+    setEffect(cells[kColEffect]);
     if (isTyping()) return;
     bindByControlWord(*this, cells, row, "setNextThink", "setEndThink", "think");
 }

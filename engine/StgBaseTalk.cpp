@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/GameManager.h"
+#include "engine/ScriptRow.h"
 #include "engine/StgBase.h"
 #include "engine/TypingText.h"
 #include "platform/core/World.h"
@@ -16,24 +17,7 @@
 
 namespace {
 
-// Stage-table columns.
-constexpr int kColText = 0;
-constexpr int kColSpeaker = 1;
-constexpr int kColFace = 2;
-constexpr int kColPose = 3;
-constexpr int kColHand = 4;
-constexpr int kColSave = 5;
-constexpr int kColControl = 6;
-constexpr int kColEffect = 7;
-constexpr int kColSound = 8;
-constexpr int kColSpeed = 9;
-constexpr int kColSpeaker2 = 10;
-constexpr int kColStill = 11;
-constexpr int kColBg = 12;
-constexpr int kColMusic = 13;
-constexpr int kColPrompt = 14;
-constexpr int kColPersonFirst = 15;
-constexpr int kColumns = 16;
+using namespace ScriptColumn;
 
 // Seconds per character.
 constexpr float kHurryInterval = 0.01f;
@@ -46,25 +30,6 @@ constexpr platform::Color32 kOutlineColour{0, 0, 0, 255};
 
 using Target = MyLib::MyDT::EnumBtnTarget;
 
-// The row's cells, copied: a hook that reloads the tables in the middle of a step must not
-// leave the rest of the step reading freed text.
-class RowCells {
-public:
-    RowCells(const MyLib::CsvGrid& grid, int row) {
-        for (int c = 0; c < kColumns; ++c) cells_[static_cast<size_t>(c)] = grid.str(row, c);
-    }
-    MyLib::Cell operator[](int col) const {
-        const auto& c = cells_[static_cast<size_t>(col)];
-        return c ? MyLib::Cell(*c) : std::nullopt;
-    }
-    bool is(int col, std::string_view s) const {
-        const auto& c = cells_[static_cast<size_t>(col)];
-        return c && *c == s;
-    }
-
-private:
-    std::array<std::optional<std::string>, kColumns> cells_;
-};
 
 void setActive(platform::SceneObject* o, bool active) {
     if (o) o->setActive(active);
