@@ -1,7 +1,10 @@
 #include "engine/EngineComponents.h"
 
 #include "engine/GameManager.h"
+#include "engine/ForSerchModeMaskOff.h"
 #include "engine/ItemManager.h"
+#include "engine/MaskOff.h"
+#include "engine/TouchAction.h"
 #include "engine/TypingText.h"
 #include "platform/core/Registry.h"
 
@@ -36,4 +39,7 @@ void registerEngineComponents(platform::ComponentRegistry& registry) {
         .field("bSaibanPart", &GameManager::bSaibanPart);
     registry.add<TypingText>("TypingText");
     registry.add<ItemManager>("ItemManager");
+    registry.add<TouchAction>("TouchAction");
+    registry.add<MaskOff>("MaskOff");
+    registry.add<ForSerchModeMaskOff>("ForSerchModeMaskOff");
 }

@@ -18,8 +18,6 @@ namespace {
 
 constexpr platform::Color32 kDimmed{70, 70, 70, 255};
 constexpr platform::Color32 kNormal{255, 255, 255, 255};
-// The arrival routine after a move waits this long (the stage's routine fades meanwhile).
-constexpr float kMoveSeconds = 1.1f;
 constexpr const char* kSangatuCard = "Chara3";
 // setMask: stage 3 leaves the mask alone, stages 5 and 6 ask whether an item may be used.
 constexpr int kStageKeepsMask = 3;
@@ -111,6 +109,8 @@ const platform::MessageTable& StgBase::messages() {
             .routine("scStartGameOver", &StgBase::scStartGameOver);
         addTalkMessages(t);
         addPresentationMessages(t);
+        addModeMessages(t);
+        addMenuMessages(t);
         return t;
     }();
     return table;
@@ -188,24 +188,6 @@ platform::SceneObject* StgBase::setMiddleObj(std::string_view path) {
 // ---- the virtual operations: StgBase's own behaviour ------------------------------------------------
 
 void StgBase::StartStg() {}
-
-void StgBase::moveStg(const Args& strArrArg) {
-    // The place number is scene data: a button without a number moves nowhere.
-    const std::optional<int> place = argNumber(strArrArg, 0);
-    if (!place) {
-        world().log().error("moveStg: the button's argument 0 is not a place number; no move");
-        return;
-    }
-    playSound("idou");
-    if (AudioManager* audio = AudioManager::instance()) audio->_Stop(enumSoundType::BGM, false);
-    playSound("tansaku");
-    strNowBGM = "tansaku";
-    world().destroyWithTag("GrayScreen");
-    world().destroyWithTag("ItemBg");
-    iNowBg = *place;
-    startRoutine("scMoveStg", kMoveSeconds);
-    world().releaseUnusedAssets();
-}
 
 // Routines 3-15 and 38-44: StgBase only waits; what a stage wants lives in its override.
 platform::Routine StgBase::scMoveStg(float f) { co_await platform::waitSeconds(f); }
@@ -315,8 +297,6 @@ void StgBase::showPicDetail() {}
 void StgBase::resetPicDetail() {}
 void StgBase::setThinkComment() {}
 void StgBase::setCharaAction(const Args&) {}
-void StgBase::setUseItemCharaAction(const std::string&, const std::string&) {}
-void StgBase::setUseCharaItemAction(const std::string&, const std::string&) {}
 void StgBase::destroyViewChara(const std::string&) {}
 void StgBase::setPlace(int) {}
 void StgBase::setWrongModeTrue() {}

@@ -16,6 +16,7 @@ class AlphaTween;
 class PositionTween;
 }  // namespace platform
 
+class AdsManager;
 class GameManager;
 class ItemManager;
 class TypingText;
@@ -432,6 +433,126 @@ public:
     // Every cost ends here with the power gauge's value: the video offer, or the game over at 0.
     void chkPower(float f);
 
+    // ---- question menu and wrong mode ----------------------------------------------------------
+    // (setQuestionMenu and setWrongModeStart above are where the talk engine enters them.)
+    // Button of the wrong-mode picture off the contradiction: fDownPower -0.05 (a miss), the OK
+    // button takes taps and reads "Button_OK", the main buttons dim.
+    void setWrongMode();
+    // Button of the picture and the stages' setWrongModeTrue: the OK button and the title hide,
+    // and a touch in the upper half of the screen moves the marker there.
+    void setWrongModePos();
+    // Finds the OK button (tag "Tap") and the title (tag "WrongPointTitle") once.
+    void setWrongUseObj();
+    // Button in scene data: removes the OK button, its sprite, the title's label and the picture.
+    void InitWrongUseObj();
+    // The tap marker: GameManager.goMarker, else the object "Circle" (kept there, its sprite
+    // shown); nullptr (logged) when the scene has none.
+    static platform::SceneObject* findMarker(GameManager& g);
+    // Puts the marker at the world point and shows it.
+    static void placeMarker(platform::SceneObject& marker, platform::Vec3 worldPosition);
+
+    // ---- power gauge and rewarded-video offer -------------------------------------------------
+    // (chkPower above is the check every cost ends in.)
+    // A resumed stage's StartStg: at a saved power that rounds to 0, with a video ready and the
+    // gauge not already dead, both gauges empty and the offer is made.
+    void chkAdOrvidVideo();
+    // The offer's routine: 3 s after the gray screen, the pop-up.
+    Routine scAdOrvidVideo();
+    // The resumed stage's pop-up, once the replayed row's first line has been typed.
+    void showAdOrvidVideoFirstLoad();
+    // The pop-up's buttons while a line types ("Button_CM_off", no close), retried every 0.5 s.
+    void setCmButtonCont();
+    // The pop-up's video button (and the ad panel): shows a ready video; its reward refills.
+    void callOrvidAdVideo();
+    // The pop-up's close button: the offer declined; at empty hidden power the game over.
+    void destroyOrvidAdVideo();
+    // The completion pop-up's button.
+    void destroyOrvidAdVideoComp();
+    // The ad panel: a video with the smaller refill, the panel fades, the zero offer is re-armed
+    // after ten uses.
+    void showAdPanel();
+    Routine scAdClose();
+    // From the move menu and the file: the ad panel hides while a cost is previewed.
+    void showAdPanelCont();
+
+    // ---- stage exits ----------------------------------------------------------------------------
+    // (setEndStg, startEnding, the routines 97-99 and scStartGameOver above.)
+    // Button: back to the title after 1 s on black; "Start" stays, so the stage resumes later.
+    void startTitle();
+    Routine scStartTitle();
+    // Button: every saved key and both cached counters wiped, then the title at once.
+    void resetSaveData();
+    // Debug button: to the result scene at once, once the line being typed has finished.
+    void startEndStg();
+    // Debug button: the stage counted as cleared, the result scene at once, sounds kept.
+    void startClear();
+
+    // ---- help and pop-up menu -------------------------------------------------------------------
+    // Button: the stage's pop-up menu with the vibration toggle; one at a time.
+    void popUpMenuObj();
+    // The pop-up's close button.
+    void destroyPopUpMenu();
+    // Button (and stage 1 after its first talk): the help's first page over a gray screen.
+    void showHelp();
+    // "HelpNext": argument 0 is the page step; the last page shows the close button.
+    void setNextHelp(const Args& strArrArg);
+    // "HelpReset": the help closes; the next one starts at page 1.
+    void resetHelp();
+
+    // ---- move menu and places --------------------------------------------------------------------
+    // The move button: the mask rises to the menu's depth, the stage previews its cost and lays
+    // out page 1 (setMoveMenuPlace), and the ad panel hides while the gauges differ.
+    void setMoveMenu();
+    // The page cursors of the menu: page 2 with the places 5 to 7, and back to page 1.
+    void setNextMoveMenu();
+    void setBackMoveMenu();
+    // The menu's close button: the pages and the gray screen go, the preview is given back.
+    void resetToMoveMenu();
+    // The place background "Bg_still/Bg"+two digits (a negative number shows nothing), then the
+    // stage's movePlaceOpt.
+    void setObjBg(int iBgNo);
+    // Forgets the pick-up objects of the place (the stage removes them by their tag).
+    void setInitItem();
+    // What setMoveMenuPlace took from the power gauge; closing the menu gives back exactly this.
+    float fMoveMenuPreview = 0;
+    static constexpr int kMaskDepthMove = 300;
+
+    // ---- evidence file -----------------------------------------------------------------------------
+    // Tabs and pages (their buttons in the file template) and the close button.
+    void setItemActive();
+    void setNextFileMenu();
+    void setBackFileMenu();
+    void resetToFileMenu();
+    // Lay out page 1 or page 2 of a tab; setItem and setChara place one icon in a slot 0..11.
+    void setFirstItemBox();
+    void setFirstCharaBox();
+    void setSecondItemBox();
+    void setSecondCharaBox();
+    void setItem(const std::string& iconName, int iconNum);
+    void setChara(const std::string& iconName, int iconNum);
+    // The page cursors "DownCursor" and "UpCursor" (also the move menu's): sprite and tap together.
+    void setDownButton();
+    void resetDownButton();
+    void setUpButton();
+    void resetUpButton();
+    static constexpr int kIconSlots = 12;
+
+    // ---- card view -----------------------------------------------------------------------------------
+    // The buttons of the item and character icons; argument 0 is the entry's key.
+    void selectItem(const Args& StrArrArg);
+    void selectChara(const Args& StrArrArg);
+
+    // ---- search mode and talk menu ---------------------------------------------------------------
+    // The search button: panel and frame up, the think button slides in, the figure steps aside.
+    void setSearchMode();
+    void setSearchAnim();
+    // The search panel's back button.
+    void resetToSearchMenu();
+    // The button on a character of the place; argument 0 is the character's number ("4").
+    void setTalkMenu(const Args& StrArrArg);
+    void setTalkAnim();
+    static constexpr int kMaskDepthSearch = 400;
+
     // The stage number this component plays (AppManager's iChallengeStgNum; 0 without one).
     int stageNumber() const;
 
@@ -457,4 +578,35 @@ protected:
     // Each part of the engine adds the names it answers to the stage's message table.
     static void addTalkMessages(platform::MessageTable& table);
     static void addPresentationMessages(platform::MessageTable& table);
+    static void addModeMessages(platform::MessageTable& table);
+    static void addMenuMessages(platform::MessageTable& table);
+
+    // The stage clear with its own wait before the fade (StgBase's is 5 s; stages 6 and 7 call
+    // this from their setEndStg with 3 s and 6 s). It runs once per stage run however often a
+    // "StgEnd" row is reached.
+    void setEndStgAfter(float fTime);
+
+private:
+    // Counters raised and "Start" deleted, once per stage run (setEndStg, startClear).
+    void saveStageClear();
+    // The offer: gray screen at once, the pop-up 3 s later; one at a time.
+    void offerOrvidAdVideo();
+    void showOfferGrayScreen();
+    // Shows a ready video with the outcome handler set; true when a showing started.
+    bool startOrvidAdVideo();
+    void onOrvidAdVideoWatched(AdsManager& ads);
+
+    bool bStgClearSaved = false;
+    bool bStgEndStarted = false;
+
+    // The menus' helpers.
+    // The evidence file's parts, looked up again once the file they came from has gone.
+    platform::SceneObject* fileObject(platform::ObjRef& cache, const char* name);
+    void laySecondPage(const std::vector<std::string>& list, void (StgBase::*place)(const std::string&, int),
+                       const char* what);
+    void placeIcon(const std::string& key, int slot, bool item);
+    void selectEntry(const Args& args, bool item);
+    void openCard(const std::string& key, bool item);
+    // A tap that shows an entry takes the file off the screen before the stage's hook runs.
+    void closeFileForShowing();
 };

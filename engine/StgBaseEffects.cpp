@@ -2,8 +2,10 @@
 // from black, gray screen, flashes) that menus and the stages' routines share.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameManager.h"
+#include "engine/ScriptWords.h"
 #include "engine/StgBase.h"
 #include "platform/core/World.h"
 #include "platform/device/Device.h"
@@ -313,4 +315,12 @@ platform::Routine StgBase::scFadeIn(float f) {
     if (goSceneFadeIn) world().destroy(goSceneFadeIn.get());
     goSceneFadeIn.reset();
     world().releaseUnusedAssets();
+}
+
+// ---- the list, for the data checker -----------------------------------------------------------
+
+std::vector<std::string_view> ScriptWords::effectWords() {
+    std::vector<std::string_view> words;
+    for (const EffectWord& w : kEffectWords) words.push_back(w.word);
+    return words;
 }

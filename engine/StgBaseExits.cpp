@@ -1,6 +1,5 @@
-// What the talk engine's control words lead to: the question menu, present mode's file, wrong
-// mode, and the ways out of the scene (stage clear, ending, game over).
-#include <algorithm>
+// The ways out of the Game scene (stage clear, ending, game over, title, reset, the two debug
+// jumps to the result), and the names the modes, the power gauge, the exits and the help answer.
 #include <string>
 
 #include "engine/GameManager.h"
@@ -17,117 +16,96 @@ namespace {
 constexpr float kEndStgSeconds = 5.0f;
 constexpr float kEndingSeconds = 4.0f;
 constexpr float kGameOverSeconds = 4.0f;
-// Every exit waits this long on black before the scene changes.
+// Every exit that fades waits this long on black before the scene changes.
 constexpr float kBlackSeconds = 1.0f;
+// startEndStg waits for the line being typed in steps of this.
+constexpr float kRetrySeconds = 0.5f;
 
 constexpr const char* kResultScene = "GameResult";
 constexpr const char* kEndingScene = "Endding";
 constexpr const char* kGameOverScene = "GameOver";
+constexpr const char* kTitleScene = "Title";
+constexpr const char* kClearKey = "ClearStgNum";
+constexpr const char* kChallengeKey = "ChallengeStgNum";
+constexpr const char* kStartKey = "Start";
 
-// Wrong mode: stage 2 and stage 4 have a picture; entering again costs power.
-constexpr int kFirstTrial = 2;
-constexpr int kSecondTrial = 4;
-constexpr float kFirstTrialWrongModeCost = 0.15f;
-constexpr float kSecondTrialWrongModeCost = 0.2f;
-
-void setActive(platform::SceneObject* o, bool active) {
-    if (o) o->setActive(active);
+void freeAllSounds() {
+    if (AudioManager* audio = AudioManager::instance()) audio->_ALLSoundDestroy();
 }
 
-// The last step of every exit: free what nothing uses, free every sound slot, change scene.
-void leaveFor(platform::World& world, const char* scene) {
-    world.releaseUnusedAssets();
-    if (AudioManager* audio = AudioManager::instance()) audio->_ALLSoundDestroy();
+void changeScene(platform::World& world, const char* scene) {
     if (AppManager* app = AppManager::instance()) app->changeSceneThroughLoad(scene);
     else world.log().error(std::string("StgBase: no AppManager; cannot leave for \"") + scene + "\"");
 }
 
+// The last steps of the exits that fade: free what nothing uses, free every sound slot, go.
+void leaveFor(platform::World& world, const char* scene) {
+    world.releaseUnusedAssets();
+    freeAllSounds();
+    changeScene(world, scene);
+}
+
 }  // namespace
 
-void StgBase::setQuestionMenu(int row) {
-    if (isTyping()) return;
-    if (GameManager* g = gm()) {
-        setActive(g->C_TalkObj.goParrent.get(), false);
-        setActive(g->TyperManager.get(), false);
-    }
-    ttTypingText.reset();
-    platform::SceneObject* menu = setBottomObj("QuestionMenu", goQuestionMenu);
-    playSound("get");
-    chkQuestionCheckPanel();
-    auto child = [](platform::SceneObject* parent, const char* name) -> platform::ObjRef {
-        return parent ? parent->findChild(name) : nullptr;
-    };
-    goQuestionText = child(menu, "QuestionText");
-    goQuestionAns1 = child(menu, "Ans1");
-    goQuestionAns2 = child(menu, "Ans2");
-    goQuestionAns3 = child(menu, "Ans3");
-    goQuestionAns4 = child(menu, "Ans4");
-    goQuestionText1 = child(goQuestionAns1.get(), "QuestionText1");
-    goQuestionText2 = child(goQuestionAns2.get(), "QuestionText2");
-    goQuestionText3 = child(goQuestionAns3.get(), "QuestionText3");
-    goQuestionText4 = child(goQuestionAns4.get(), "QuestionText4");
-    setQuestionMenuOption(row);
+void StgBase::addModeMessages(platform::MessageTable& table) {
+    // Buttons of the Game scene and of the templates the modes place.
+    table.method("setWrongMode", &StgBase::setWrongMode)
+        .method("setWrongModePos", &StgBase::setWrongModePos)
+        .method("InitWrongUseObj", &StgBase::InitWrongUseObj)
+        .method("callOrvidAdVideo", &StgBase::callOrvidAdVideo)
+        .method("destroyOrvidAdVideo", &StgBase::destroyOrvidAdVideo)
+        .method("destroyOrvidAdVideoComp", &StgBase::destroyOrvidAdVideoComp)
+        .method("showAdPanel", &StgBase::showAdPanel)
+        .method("startTitle", &StgBase::startTitle)
+        .method("resetSaveData", &StgBase::resetSaveData)
+        .method("startEndStg", &StgBase::startEndStg)
+        .method("startClear", &StgBase::startClear)
+        .method("popUpMenuObj", &StgBase::popUpMenuObj)
+        .method("destroyPopUpMenu", &StgBase::destroyPopUpMenu)
+        .method("showHelp", &StgBase::showHelp)
+        .method("setNextHelp", &StgBase::setNextHelp)
+        .method("resetHelp", &StgBase::resetHelp);
+    // Delayed calls by name (retries while a line types).
+    table.method("setCmButtonCont", &StgBase::setCmButtonCont)
+        .method("showAdOrvidVideoFirstLoad", &StgBase::showAdOrvidVideoFirstLoad);
+    table.routine("scAdOrvidVideo", &StgBase::scAdOrvidVideo)
+        .routine("scAdClose", &StgBase::scAdClose)
+        .routine("scStartTitle", &StgBase::scStartTitle);
 }
 
-// The mask rises over the place and the stage lays the file out. (The ad panel's check belongs
-// with the power gauge.)
-void StgBase::setFileMenu() {
-    setMaskCollider(true);
-    setMaskDepth(kMaskDepthFile);
-    setFileMenuOpt();
-}
-
-// Until the evidence file is built: only the tab state changes.
-void StgBase::setPersonActive() {
-    bItemMenuActive = false;
-    bPersonMenuActive = true;
-}
-
-void StgBase::setWrongModeStart() {
-    if (platform::SceneObject* chara = goChara.get()) world().destroy(chara);
-    goChara.reset();
-    if (platform::SceneObject* gray = goGrayScreen.get()) world().destroy(gray);
-    goGrayScreen.reset();
-
-    GameManager* g = gm();
-    platform::Sprite* power = g && g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr;
-    const float v = power ? power->fillAmount() : 0.0f;
-    float cost = 0;
-    const int stage = stageNumber();
-    if (stage == kFirstTrial) {
-        setBottomObj("WrongModePart1", goWrongModeBg);
-        cost = kFirstTrialWrongModeCost;
-    } else if (stage == kSecondTrial) {
-        setBottomObj("WrongModePart2", goWrongModeBg);
-        cost = kSecondTrialWrongModeCost;
-    }
-    // The first wrong mode of a run is free; later ones take the cost, down to 0 at most.
-    if (bFirstWrongMode && power && cost > 0) power->setFillAmount(v - std::min(v, cost));
-
-    setBottomObj("Common/BlackScreen", goBlackScreenStill);
-    if (g) setActive(g->C_TalkObj.goParrent.get(), false);
-    setMaskCollider(false);
-    bFirstWrongMode = true;
-}
+// ---- stage clear and ending ----------------------------------------------------------------------
 
 void StgBase::setAllNotActive(bool bShow) {
-    if (GameManager* g = gm()) setActive(g->goAllNotActive.get(), bShow);
+    if (GameManager* g = gm()) {
+        if (platform::SceneObject* blocker = g->goAllNotActive.get()) blocker->setActive(bShow);
+    }
 }
 
-void StgBase::setEndStg() {
+void StgBase::setEndStg() { setEndStgAfter(kEndStgSeconds); }
+
+void StgBase::setEndStgAfter(float fTime) {
+    // A "StgEnd" row reached again must not raise the stage a second time or leave twice.
+    if (bStgEndStarted) return;
+    bStgEndStarted = true;
     setAllNotActive(true);
+    // Saved before the wait, so a clear survives the application stopping during it.
+    saveStageClear();
+    startRoutine("scEndStg", fTime);
+}
+
+void StgBase::saveStageClear() {
+    if (bStgClearSaved) return;
     AppManager* app = AppManager::instance();
     PPManager* pp = PPManager::instance();
-    if (app && pp) {
-        // Saved before the wait, so a clear survives the application stopping during it.
-        if (pp->iClearStgNum < app->iChallengeStgNum) pp->setPP("ClearStgNum", app->iChallengeStgNum);
-        app->iChallengeStgNum += 1;
-        pp->setPP("ChallengeStgNum", app->iChallengeStgNum);
-        pp->deletePP("Start");
-    } else {
-        world().log().error("setEndStg: no AppManager or PPManager; the clear is not saved");
+    if (!app || !pp) {
+        world().log().error("StgBase: no AppManager or PPManager; the clear is not saved");
+        return;
     }
-    startRoutine("scEndStg", kEndStgSeconds);
+    bStgClearSaved = true;
+    if (pp->iClearStgNum < app->iChallengeStgNum) pp->setPP(kClearKey, app->iChallengeStgNum);
+    app->iChallengeStgNum += 1;
+    pp->setPP(kChallengeKey, app->iChallengeStgNum);
+    pp->deletePP(kStartKey);
 }
 
 void StgBase::startEnding() {
@@ -159,10 +137,76 @@ platform::Routine StgBase::scGameOver(float f) {
     leaveFor(world(), kResultScene);
 }
 
+// ---- game over -------------------------------------------------------------------------------------
+
 platform::Routine StgBase::scStartGameOver() {
     co_await platform::waitSeconds(kGameOverSeconds);
     setFadeIn();
     startFadeIn();
     co_await platform::waitSeconds(kBlackSeconds);
     leaveFor(world(), kGameOverScene);
+}
+
+// ---- title and reset ---------------------------------------------------------------------------------
+
+void StgBase::startTitle() { startRoutine("scStartTitle"); }
+
+platform::Routine StgBase::scStartTitle() {
+    GameManager* g = gm();
+    PPManager* pp = PPManager::instance();
+    const platform::Sprite* hidden = g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
+    if (pp && hidden) pp->setPPPower(hidden->fillAmount());
+    else world().log().error("startTitle: no PPManager or hidden gauge; \"Power\" is not saved");
+    playSound("button");
+    setAllNotActive(true);
+    setFadeIn();
+    startFadeIn();
+    co_await platform::waitSeconds(kBlackSeconds);
+    world().releaseUnusedAssets();
+    freeAllSounds();
+    // "Start" stays: the title's start button resumes the stage at its last save point.
+    pp = PPManager::instance();
+    if (AppManager* app = AppManager::instance(); app && pp) {
+        pp->setPP(kClearKey, pp->iClearStgNum);
+        pp->setPP(kChallengeKey, app->iChallengeStgNum);
+    }
+    changeScene(world(), kTitleScene);
+}
+
+void StgBase::resetSaveData() {
+    if (PPManager* pp = PPManager::instance()) {
+        pp->deleteAllPP();
+        // The cached counters go too: the title, the scenes after it and the quit write them
+        // back, and a reset would otherwise keep every unlocked stage.
+        pp->iClearStgNum = 0;
+        pp->iChallengeStgNum = 0;
+    } else {
+        world().log().error("resetSaveData: no PPManager; nothing wiped");
+    }
+    AppManager* app = AppManager::instance();
+    if (app) {
+        app->iChallengeStgNum = 0;
+        app->iClearStgNumber = 0;
+    }
+    freeAllSounds();
+    changeScene(world(), kTitleScene);
+}
+
+// ---- debug jumps to the result ---------------------------------------------------------------------
+
+void StgBase::startEndStg() {
+    if (isTyping()) {
+        // One retry at a time, however often the button is pressed meanwhile.
+        if (!isInvoking("startEndStg")) invoke("startEndStg", kRetrySeconds);
+        return;
+    }
+    if (!ttTypingText) return;  // the shortcut belongs to a running talk
+    setFadeIn();
+    startFadeIn();
+    leaveFor(world(), kResultScene);
+}
+
+void StgBase::startClear() {
+    saveStageClear();
+    changeScene(world(), kResultScene);
 }

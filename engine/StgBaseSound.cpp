@@ -4,7 +4,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/ScriptWords.h"
 #include "engine/StgBase.h"
 #include "services/AudioManager.h"
 
@@ -80,3 +82,26 @@ void StgBase::setBGM(Cell name) {
     if (audio && listed(kMusicTracks, *name)) audio->_Play(std::string(*name));
     strNowBGM = std::string(*name);
 }
+
+// ---- the lists, for the data checker ----------------------------------------------------------
+
+namespace ScriptWords {
+
+std::vector<std::string_view> sharedSounds() {
+    std::vector<std::string_view> names;
+    for (const SharedSound& s : kSharedSounds)
+        if (std::find(names.begin(), names.end(), s.name) == names.end()) names.push_back(s.name);
+    return names;
+}
+
+std::vector<std::string_view> scriptSoundEffects() {
+    return {std::begin(kScriptSoundEffects), std::end(kScriptSoundEffects)};
+}
+
+std::vector<std::string_view> musicTracks() {
+    return {std::begin(kMusicTracks), std::end(kMusicTracks)};
+}
+
+std::string_view silence() { return kSilence; }
+
+}  // namespace ScriptWords

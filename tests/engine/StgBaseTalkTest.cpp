@@ -72,7 +72,7 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
              EXPECT_TRUE(s->bTeijiMode);
-             EXPECT_TRUE(s->bPersonFirstForTeiji);
+             EXPECT_FALSE(s->bPersonFirstForTeiji) << "spent by the characters' first layout, which slides in";
              EXPECT_TRUE(s->bPersonMenuActive) << "column 15 \"1\" opens the characters tab";
              EXPECT_TRUE(s->has("setFileMenuOpt"));
              EXPECT_TRUE(s->has("chkItemSelected"));
@@ -82,7 +82,8 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_EQ(t.w.find("QuestionText")->getComponent<Label>()->text(), "Which one?");
              EXPECT_FALSE(spriteOn(t.w, "FileReset"));
              EXPECT_FALSE(t.w.find("FileReset")->getComponent<BoxCollider>()->enabled());
-             EXPECT_EQ(t.gm()->goMask->getComponent<Sprite>()->depth(), StgBase::kMaskDepthFile);
+             EXPECT_EQ(t.gm()->goMask->getComponent<Sprite>()->depth(), StgBase::kMaskDepthTalk)
+                 << "raised for the file, then lowered by the tab change";
          }},
         {"Mujyun", {{0, "Look"}, {6, "Mujyun"}}, std::nullopt,
          [](GameTestWorld& t) {
@@ -126,7 +127,8 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
         EXPECT_EQ(t.tapButton()->strArrArg, Args{"2"});
         ASSERT_TRUE(t.tapTalk());
         EXPECT_TRUE(t.stage()->has("setNextTalkOption(2)"));
-        EXPECT_EQ(t.plays("button"), 1);
+        // The tap's sound, and in a present step with its characters first the tab's.
+        EXPECT_EQ(t.plays("button"), std::string(c.name) == "Teiji" ? 2 : 1);
         t.untilIdle();
         if (c.binding) {
             Args bound{t.tapButton()->strFuncName};
