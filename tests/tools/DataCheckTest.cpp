@@ -12,6 +12,7 @@
 
 #include "engine/EngineComponents.h"
 #include "engine/SpeakerTable.h"
+#include "engine/ScriptWords.h"
 #include "engine/StgBase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
@@ -345,3 +346,16 @@ TEST(DataCheckTables, ANarrowTableIsReportedNotRead) {
 }
 
 }  // namespace
+
+// The table compiler refuses words the engine would ignore; its lists must be the engine's.
+TEST(DataCheck, TheCompilersWordListsAreTheEnginesOwn) {
+    auto asSet = [](const std::vector<std::string_view>& v) {
+        return std::set<std::string>(v.begin(), v.end());
+    };
+    EXPECT_EQ(asSet(tables::knownWords("effect")), asSet(ScriptWords::effectWords()));
+    EXPECT_EQ(asSet(tables::knownWords("se")), asSet(ScriptWords::scriptSoundEffects()));
+    std::vector<std::string_view> music = ScriptWords::musicTracks();
+    music.push_back(ScriptWords::silence());
+    EXPECT_EQ(asSet(tables::knownWords("music")), asSet(music));
+    EXPECT_TRUE(tables::knownWords("still").empty()) << "not a word attribute";
+}

@@ -673,6 +673,12 @@ std::string Diagnostic::str() const {
     return file + ":" + std::to_string(line) + ": error: " + message;
 }
 
+std::vector<std::string_view> knownWords(std::string_view attribute) {
+    for (const ValueAttribute& a : kValueAttributes)
+        if (a.name == attribute && a.check == Check::Word) return {a.words.begin(), a.words.end()};
+    return {};
+}
+
 ParseResult parseTable(std::string_view text, std::string_view file, const ParseOptions& options) {
     return Parser(file, options).run(text);
 }

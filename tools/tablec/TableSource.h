@@ -80,4 +80,8 @@ struct ParseResult {
 ParseResult parseTable(std::string_view text, std::string_view file,
                        const ParseOptions& options = {});
 
+// The words the compiler accepts for a word attribute ("effect", "se", "speed", "music"); empty
+// for any other name. A test holds them equal to the engine's own lists.
+std::vector<std::string_view> knownWords(std::string_view attribute);
+
 }  // namespace tables
