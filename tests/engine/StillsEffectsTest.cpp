@@ -365,3 +365,20 @@ TEST(Overlays, TheFadeRoutinesWaitThenRemoveTheirFade) {
     t.run.seconds(1.0);
     EXPECT_FALSE(s.goSceneFadeOut);
 }
+
+TEST(Effects, AMissThatEmptiesTheGaugeEndsInThePowerCheck) {
+    // The check reads the visible gauge, which already shows the previewed cost: with it empty
+    // and no video to offer, the power is out and the next tap starts the game over.
+    EffectWorld t;
+    t.setGauges(0.0f, 0.1f);
+    t.s().fDownPower = -0.2f;
+    t.s().setEffect("Miss");
+    EXPECT_FLOAT_EQ(t.hiddenGauge(), 0.0f);
+    EXPECT_TRUE(t.s().bDead);
+
+    EffectWorld some;
+    some.setGauges(0.4f, 0.6f);
+    some.s().fDownPower = -0.2f;
+    some.s().setEffect("Miss");
+    EXPECT_FALSE(some.s().bDead) << "power left: no game over";
+}
