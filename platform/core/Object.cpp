@@ -280,7 +280,7 @@ Component* SceneObject::addComponent(std::string_view typeName) {
     return world_->addComponent(*this, typeName);
 }
 
-void SceneObject::attach(std::shared_ptr<Component> c, std::string typeName) {
+void SceneObject::attach(const std::shared_ptr<Component>& c, std::string typeName) {
     c->object_ = this;
     c->typeName_ = std::move(typeName);
     components_.push_back(c.get());

@@ -229,7 +229,7 @@ private:
     friend class World;
     friend class Component;
     friend class SceneBuilder;
-    void attach(std::shared_ptr<Component> c, std::string typeName);
+    void attach(const std::shared_ptr<Component>& c, std::string typeName);
     int deliver(std::string_view name, const Args* args, bool required);
 
     World* world_;

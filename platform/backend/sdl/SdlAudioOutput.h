@@ -24,7 +24,7 @@ namespace platform::sdl {
 // (pump(), once a frame, does that).
 class SdlAudioOutput : public AudioOutput {
   public:
-    static constexpr size_t kClipBudgetBytes = 64u * 1024u * 1024u;
+    static constexpr size_t kClipBudgetBytes = size_t{64} * 1024 * 1024;
     static constexpr int kMixerVolume = 128;  // SDL_mixer's full volume
 
     SdlAudioOutput(bool mixerOpen, Log& log);

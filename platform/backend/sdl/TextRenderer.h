@@ -13,7 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 
-typedef struct _TTF_Font TTF_Font;
+typedef struct _TTF_Font TTF_Font;  // NOLINT(bugprone-reserved-identifier): SDL_ttf's own name
 
 namespace platform::sdl {
 
@@ -28,7 +28,7 @@ class TextRenderer {
     static constexpr int kMaxPixelSize = 256;
     static constexpr size_t kMaxOpenSizes = 12;  // a resized window asks for new sizes
     static constexpr size_t kMaxGlyphs = 8192;
-    static constexpr size_t kLineBudgetBytes = 16u * 1024u * 1024u;
+    static constexpr size_t kLineBudgetBytes = size_t{16} * 1024 * 1024;
     // One pixel of outline per this many pixels of type, at least one.
     static constexpr int kPixelsPerOutlinePixel = 18;
 
