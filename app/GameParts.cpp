@@ -11,15 +11,20 @@
 #if GENTOU_HAVE_SCENES
 #include "scenes/SceneComponents.h"
 #endif
+#if GENTOU_HAVE_STAGES
+#include "stages/investigation/Stg1.h"
+#endif
 
 namespace {
 
 #if GENTOU_HAVE_ENGINE
-// The stages by number. Each stage class adds its line here as it lands, for example
-//     factory.add<Stg1>(1);
-// (the engine itself knows no stage; the Game scene asks this factory).
+// The stages by number (the engine itself knows no stage; the Game scene asks this factory).
 void addStages(StageFactory& factory) {
+#if GENTOU_HAVE_STAGES
+    factory.add<Stg1>(1);
+#else
     static_cast<void>(factory);
+#endif
 }
 #endif
 

@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "PresentationTestWorld.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/PlaneTransform.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/UiCamera.h"
+#include "platform/ui/UiTestSupport.h"
+#include "services/lib/BtnMng.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -36,5 +46,298 @@ TEST(ResourceTemplates, EveryTemplateFileInstantiatesWithoutError) {
             << (t.w.log().lines().empty() ? "" : t.w.log().lines().back().text);
         for (SceneObject* root : result.roots) t.w.destroy(root);
         t.w.log().clear();
+    }
+}
+
+// ---- places, pick-ups and figures: what the player taps -----------------------------------------
+
+namespace {
+
+// Writes down what a tap on a search spot or on a figure hands the stage.
+class TapStage : public TestStage {
+  public:
+    void setBgColliderAction(const Args& strArrArg) override {
+        std::string args;
+        for (const std::string& a : strArrArg) args += (args.empty() ? "" : ",") + a;
+        journal.push_back("spot(" + args + ")");
+    }
+    void setTalkMenuOpt(const std::string& str) override {
+        journal.push_back("talkMenu(" + str + ")");
+    }
+};
+
+// The real Game scene of stage 1 with TapStage, entered and idle.
+struct TapWorld : GameTestWorld {
+    TapWorld() {
+        for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
+            stages.add(n, [](SceneObject& o) -> StgBase* { return o.addComponent<TapStage>(); });
+        setTables(1, stageTable({}));
+        enter(1);
+    }
+    TapStage* st() const { return w.find("SceneManager")->getComponent<TapStage>(); }
+    bool tapOn(SceneObject* o) { return tapObject(w, o, kFrame); }
+};
+
+// A collider's box on the canvas (x right, y up, pixels), edges excluded from overlaps.
+struct Box {
+    float left, bottom, right, top;
+    bool overlaps(const Box& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+    bool holds(const Box& o) const {
+        return left <= o.left && o.right <= right && bottom <= o.bottom && o.top <= top;
+    }
+};
+
+Box canvasBox(World& w, const SceneObject& o, Vec3 center, Vec3 size) {
+    UiCamera* camera = findUiCamera(w);
+    const Vec3 a =
+        camera->worldToCanvas(localToWorldPoint(o, {center.x - size.x / 2, center.y - size.y / 2}));
+    const Vec3 b =
+        camera->worldToCanvas(localToWorldPoint(o, {center.x + size.x / 2, center.y + size.y / 2}));
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+Box colliderBox(World& w, const SceneObject& o) {
+    const BoxCollider* c = o.getComponent<BoxCollider>();
+    return canvasBox(w, o, c->center(), c->size());
+}
+
+// The lowest depth of any widget in the tree.
+int lowestDepth(const SceneObject& o) {
+    int depth = std::numeric_limits<int>::max();
+    for (const Widget* wd : o.getComponents<Widget>()) depth = std::min(depth, wd->depth());
+    for (const SceneObject* child : o.children()) depth = std::min(depth, lowestDepth(*child));
+    return depth;
+}
+
+bool inTree(const SceneObject* o, const SceneObject* root) {
+    for (; o; o = o->parent())
+        if (o == root) return true;
+    return false;
+}
+
+bool hasButtonOrCollider(const SceneObject& o) {
+    if (o.getComponent<BoxCollider>() || o.getComponent<MyLib::BtnMng>()) return true;
+    for (const SceneObject* child : o.children())
+        if (hasButtonOrCollider(*child)) return true;
+    return false;
+}
+
+// The spots of a place background: its children that carry a button.
+std::vector<SceneObject*> spotsOf(const SceneObject& background) {
+    std::vector<SceneObject*> out;
+    for (SceneObject* child : background.children())
+        if (child->getComponent<MyLib::BtnMng>()) out.push_back(child);
+    return out;
+}
+
+std::string baseName(const SceneObject& o) {
+    std::string name = o.name();
+    const std::string clone = "(Clone)";
+    if (name.ends_with(clone)) name.resize(name.size() - clone.size());
+    return name;
+}
+
+struct PlaceCase {
+    int place;
+    const char* background;
+    std::set<std::string> spots;
+};
+
+const PlaceCase kStageOnePlaces[] = {
+    {1, "Bg01", {"kyousitu_kokuban", "kyousitu_tukue", "kyousitu_kyoutaku", "kyousitu_keijiban"}},
+    {2, "Bg02", {"rouka_Oku", "rouka_Mado"}},
+    {3, "Bg03", {"taikukan_Iriguchi"}},
+};
+
+// Shows the place as arriving does and returns its background.
+SceneObject* showPlace(TapWorld& t, const PlaceCase& c) {
+    t.st()->setObjBg(c.place);
+    t.run.frame();
+    const std::vector<SceneObject*> shown = t.w.findAllWithTag("NormalBg");
+    return shown.size() == 1 ? shown[0] : nullptr;
+}
+
+}  // namespace
+
+// Each place's spots are full buttons of their own name, apart, and live exactly in search mode's
+// band: over the search frame (and the mask under it), under the search panel.
+TEST(PlaceBackgrounds, EachSpotAnswersASearchTapWithItsOwnName) {
+    for (const PlaceCase& c : kStageOnePlaces) {
+        SCOPED_TRACE(c.background);
+        TapWorld t;
+        SceneObject* bg = showPlace(t, c);
+        ASSERT_TRUE(bg) << "one background tagged NormalBg";
+        EXPECT_EQ(bg->name(), std::string(c.background) + "(Clone)");
+        EXPECT_EQ(bg->parent(), t.gm()->goBottomObj.get());
+        const Sprite* picture = bg->getComponent<Sprite>();
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->spriteName(), c.background);
+        EXPECT_EQ(picture->size(), Vec3(UiCamera::kCanvasWidth, UiCamera::kCanvasHeight, 0));
+
+        const int frameDepth = t.gm()->goSearchFrame->getComponent<Sprite>()->depth();
+        const int panelDepth = lowestDepth(*t.gm()->goSerchMode);
+        const std::vector<SceneObject*> spots = spotsOf(*bg);
+        std::set<std::string> names;
+        for (SceneObject* spot : spots) {
+            SCOPED_TRACE(spot->name());
+            names.insert(spot->name());
+            const auto* button = spot->getComponent<MyLib::BtnMng>();
+            EXPECT_EQ(button->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+            EXPECT_EQ(button->strFuncName, "setBgColliderAction");
+            EXPECT_EQ(button->strArrArg, std::vector<std::string>{spot->name()});
+            const auto* collider = spot->getComponent<BoxCollider>();
+            ASSERT_TRUE(collider && collider->enabled());
+            EXPECT_EQ(collider->size(), spot->getComponent<Sprite>()->size());
+            const int depth = UiCamera::colliderDepth(*spot);
+            EXPECT_GT(depth, frameDepth);
+            EXPECT_LT(depth, panelDepth);
+        }
+        EXPECT_EQ(names, c.spots);
+        for (size_t i = 0; i < spots.size(); ++i)
+            for (size_t j = i + 1; j < spots.size(); ++j)
+                EXPECT_FALSE(colliderBox(t.w, *spots[i]).overlaps(colliderBox(t.w, *spots[j])))
+                    << spots[i]->name() << " and " << spots[j]->name();
+
+        t.st()->setSearchMode();
+        for (SceneObject* spot : spots) {
+            EXPECT_TRUE(t.tapOn(spot)) << spot->name() << " is covered in search mode";
+            EXPECT_TRUE(t.st()->has("spot(" + spot->name() + ")")) << spot->name();
+        }
+    }
+}
+
+// Spots and the bag take taps in every mode the mask lets through (they sit far above it), so
+// none may lie over a button that sits below them: the main buttons, the move menu's places, a
+// standing figure. Nor over the search panel's buttons, which show beside them.
+TEST(PlaceBackgrounds, NoSpotLiesOverAButtonOfTheScreenOrOfTheMoveMenuOrAFigure) {
+    for (const PlaceCase& c : kStageOnePlaces) {
+        SCOPED_TRACE(c.background);
+        TapWorld t;
+        SceneObject* bg = showPlace(t, c);
+        ASSERT_TRUE(bg);
+        std::vector<SceneObject*> live = spotsOf(*bg);
+        if (c.place == 1) live.push_back(t.st()->setBottomObj("Item/Item1"));
+        t.st()->setBottomObj("Chara/Chara1");
+        t.st()->setBottomObj("ToMoveStg1");
+        t.st()->setBottomObj("ToMoveStg2");
+        t.run.frame();
+
+        int lowestLive = std::numeric_limits<int>::max();
+        for (SceneObject* spot : live)
+            lowestLive = std::min(lowestLive, UiCamera::colliderDepth(*spot));
+        std::set<std::string> checked;
+        for (SceneObject* o : t.w.allObjects()) {
+            if (inTree(o, bg) || !o->getComponent<BoxCollider>() ||
+                !o->getComponent<MyLib::BtnMng>())
+                continue;
+            const bool beside = inTree(o, t.gm()->goSerchMode.get());
+            if (!beside && UiCamera::colliderDepth(*o) >= lowestLive) continue;
+            if (std::count(live.begin(), live.end(), o)) continue;
+            checked.insert(o->name());
+            for (SceneObject* spot : live)
+                EXPECT_FALSE(colliderBox(t.w, *spot).overlaps(colliderBox(t.w, *o)))
+                    << spot->name() << " lies over " << o->name();
+        }
+        for (const char* button : {"MoveMenuButton", "MenuButton", "Place2", "Place5", "MoveReset",
+                                   "FullBody", "ThinkButton", "SearchBack"})
+            EXPECT_TRUE(checked.count(button)) << button << " was not looked at";
+    }
+}
+
+// The bag is a search spot of its own beside the classroom's; the writing things are only a
+// picture on the desk, handed out by the desk's spot.
+TEST(PickUps, TheBagAnswersASearchTapAndTheWritingThingsLieOnTheDesk) {
+    TapWorld t;
+    SceneObject* bg = showPlace(t, kStageOnePlaces[0]);
+    ASSERT_TRUE(bg);
+    SceneObject* bag = t.st()->setBottomObj("Item/Item1", t.st()->goItemOne);
+    SceneObject* writing = t.st()->setBottomObj("Item/Item2", t.st()->goItemTwo);
+    t.st()->setBottomObj("Chara/Chara1");
+    t.run.frame();
+    ASSERT_TRUE(bag && writing);
+    EXPECT_EQ(bag->name(), "Item1(Clone)");
+    EXPECT_EQ(writing->name(), "Item2(Clone)");
+    // Moving away removes the pick-ups by this tag.
+    EXPECT_EQ(bag->tag(), "ItemBg");
+    EXPECT_EQ(writing->tag(), "ItemBg");
+
+    const auto* button = bag->getComponent<MyLib::BtnMng>();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+    EXPECT_EQ(button->strFuncName, "setBgColliderAction");
+    EXPECT_EQ(button->strArrArg, std::vector<std::string>{"Item1"});
+    SceneObject* desk = nullptr;
+    for (SceneObject* spot : spotsOf(*bg)) {
+        EXPECT_FALSE(colliderBox(t.w, *bag).overlaps(colliderBox(t.w, *spot))) << spot->name();
+        EXPECT_GT(UiCamera::colliderDepth(*bag), UiCamera::colliderDepth(*spot));
+        if (spot->name() == "kyousitu_tukue") desk = spot;
+    }
+    ASSERT_TRUE(desk);
+
+    EXPECT_FALSE(hasButtonOrCollider(*writing)) << "the desk's spot hands the writing things out";
+    const Sprite* picture = writing->getComponent<Sprite>();
+    ASSERT_TRUE(picture);
+    EXPECT_GT(picture->depth(), bg->getComponent<Sprite>()->depth());
+    const SceneObject* body = t.w.find("Chara1(Clone)/FullBody");
+    ASSERT_TRUE(body);
+    EXPECT_LT(picture->depth(), body->getComponent<Sprite>()->depth()) << "figures stand in front";
+    EXPECT_TRUE(colliderBox(t.w, *desk).holds(canvasBox(t.w, *writing, {}, picture->size())));
+
+    t.st()->setSearchMode();
+    EXPECT_TRUE(t.tapOn(bag));
+    EXPECT_TRUE(t.st()->has("spot(Item1)"));
+}
+
+// Every figure opens the talk menu with its own number: standing, in a pose (its body hidden), but
+// not while a talk holds the mask over it.
+TEST(Portraits, EachFigureSendsItsOwnNumberToTheTalkMenu) {
+    std::vector<std::string> numbers;
+    {
+        TapWorld probe;
+        const std::regex portrait("Chara([0-9]+)\\.json");
+        for (const auto& entry :
+             fs::directory_iterator(probe.assets.root / "Resources" / "Chara")) {
+            const std::string file = entry.path().filename().string();
+            if (std::smatch m; std::regex_match(file, m, portrait)) numbers.push_back(m[1]);
+        }
+    }
+    ASSERT_TRUE(std::count(numbers.begin(), numbers.end(), "1"));
+    ASSERT_TRUE(std::count(numbers.begin(), numbers.end(), "33"));
+
+    for (const std::string& n : numbers) {
+        SCOPED_TRACE("Chara" + n);
+        TapWorld t;
+        TapStage* st = t.st();
+        SceneObject* figure = st->setBottomObj("Chara/Chara" + n, st->goChara);
+        t.run.frame();
+        ASSERT_TRUE(figure);
+        EXPECT_EQ(baseName(*figure), "Chara" + n);
+        SceneObject* body = figure->findChild("FullBody");
+        ASSERT_TRUE(body);
+        const auto* button = body->getComponent<MyLib::BtnMng>();
+        const auto* collider = body->getComponent<BoxCollider>();
+        ASSERT_TRUE(button && collider);
+        EXPECT_EQ(button->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+        EXPECT_EQ(button->strFuncName, "setTalkMenu");
+        EXPECT_EQ(button->strArrArg, std::vector<std::string>{n});
+        EXPECT_EQ(collider->size(), body->getComponent<Sprite>()->size());
+        EXPECT_EQ(collider->center(), Vec3());
+
+        ASSERT_TRUE(t.tapOn(body)) << "the idle mask lies under a standing figure";
+        EXPECT_EQ(st->journal.back(), "talkMenu(" + n + ")");
+        EXPECT_TRUE(t.gm()->goTalkMenu->activeSelf());
+        st->resetTalkMenu();
+
+        st->setPose(StgBase::Cell("1"));
+        ASSERT_FALSE(body->getComponent<Sprite>()->enabled());
+        EXPECT_TRUE(t.tapOn(body)) << "a posed figure still answers";
+        EXPECT_EQ(st->count("talkMenu(" + n + ")"), 2);
+        st->resetTalkMenu();
+
+        t.gm()->goMask->getComponent<Sprite>()->setDepth(StgBase::kMaskDepthTalk);
+        EXPECT_FALSE(t.tapOn(body)) << "during a talk the mask takes the tap";
+        EXPECT_EQ(st->count("talkMenu(" + n + ")"), 2);
     }
 }

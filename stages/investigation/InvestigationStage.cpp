@@ -1,0 +1,634 @@
+#include "stages/investigation/InvestigationStage.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "engine/GameManager.h"
+#include "engine/ItemManager.h"
+#include "engine/PowerMath.h"
+#include "engine/ScriptRow.h"
+#include "platform/core/World.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/AlphaTween.h"
+#include "services/AudioManager.h"
+#include "services/PPManager.h"
+
+namespace {
+
+constexpr float kMusicVolume = 0.3f;
+constexpr float kTalkStartSeconds = 7.0f;
+constexpr float kFirstVisitSeconds = 2.0f;
+constexpr int kMoveMenuGrayDepth = 67;
+constexpr int kGrayOverZoomDepth = 1201;
+constexpr int kGrayUnderDetailDepth = 6004;
+constexpr int kMaxFiledItems = 23;  // more than this and the file is full
+constexpr int kTwoDigits = 10;
+constexpr int kFirstPagePlaces = 4;
+constexpr const char* kZoomTag = "ItemZm";
+constexpr const char* kGrayScreenTag = "GrayScreen";
+constexpr const char* kIconSuffix = "icon(Clone)";
+
+struct PlaceName {
+    int place;
+    std::string_view think;
+};
+constexpr std::array<PlaceName, 7> kPlaces = {{{1, "Kyousitu"},
+                                               {2, "Rouka"},
+                                               {3, "Taikukan"},
+                                               {4, "Tosyositu"},
+                                               {5, "Sityoukaku"},
+                                               {6, "Syoukouguti"},
+                                               {7, "Nakaniwa"}}};
+
+void setActive(platform::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void showButton(platform::SceneObject* button, bool on) {
+    if (!button) return;
+    if (auto* sprite = button->getComponent<platform::Sprite>()) sprite->setEnabled(on);
+    if (auto* collider = button->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
+}
+
+}  // namespace
+
+const platform::MessageTable& InvestigationStage::messages() {
+    static const platform::MessageTable table =
+        platform::MessageTable(&StgBase::messages()).routine("scTalkStart", &InvestigationStage::scTalkStart);
+    return table;
+}
+
+std::optional<int> InvestigationStage::keyNumber(std::string_view key, std::string_view word) {
+    if (key.substr(0, word.size()) != word) return std::nullopt;
+    const std::string_view rest = key.substr(word.size());
+    int n = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
+    return n;
+}
+
+// ---- small helpers ------------------------------------------------------------------------------
+
+std::string_view InvestigationStage::thinkPlaceName(int place) {
+    for (const PlaceName& p : kPlaces)
+        if (p.place == place) return p.think;
+    return {};
+}
+
+std::string InvestigationStage::placeBackground(int place) {
+    return std::string("Bg_still/Bg") + (place < kTwoDigits ? "0" : "") + std::to_string(place);
+}
+
+int InvestigationStage::thinkStep() const {
+    return keyNumber(strThinkStatus, "Step").value_or(0);
+}
+
+void InvestigationStage::setThinkStep(int step) {
+    strThinkStatus = "Step" + std::to_string(step);
+}
+
+bool InvestigationStage::holds(const std::vector<std::string>& list, std::string_view key) const {
+    return std::find(list.begin(), list.end(), key) != list.end();
+}
+
+void InvestigationStage::openPlace(int place) {
+    bool* flags[] = {&bPlaceButton2, &bPlaceButton3, &bPlaceButton4, &bPlaceButton5, &bPlaceButton6,
+                     &bPlaceButton7};
+    if (place < 2 || place > 7) {
+        world().log().error("openPlace: " + std::to_string(place) + " is not a place with a button");
+        return;
+    }
+    *flags[place - 2] = true;
+    if (PPManager* pp = PPManager::instance()) pp->setPPPlaceButton(place);
+}
+
+platform::Sprite* InvestigationStage::spriteOf(platform::SceneObject* o) {
+    return o ? o->getComponent<platform::Sprite>() : nullptr;
+}
+
+platform::Sprite* InvestigationStage::powerGauge() const {
+    GameManager* g = gm();
+    return g ? spriteOf(g->goPowerGauge.get()) : nullptr;
+}
+
+platform::Sprite* InvestigationStage::hiddenPowerGauge() const {
+    GameManager* g = gm();
+    return g ? spriteOf(g->goPowerGaugeHide.get()) : nullptr;
+}
+
+void InvestigationStage::setGrayScreenDepth(int depth) {
+    if (platform::Sprite* gray = spriteOf(goGrayScreen.get())) gray->setDepth(depth);
+}
+
+platform::ObjRef* InvestigationStage::pickUpSlot(std::string_view item) {
+    platform::ObjRef* slots[] = {&goItemOne, &goItemTwo, &goItemThree, &goItemFour, &goItemFive};
+    const std::optional<int> n = keyNumber(item, "Item");
+    if (!n || *n < 1 || *n > 5) return nullptr;
+    return slots[*n - 1];
+}
+
+void InvestigationStage::placeChara(const std::string& name) {
+    setBottomObj("Chara/" + name, goChara);
+}
+
+StageRows InvestigationStage::routeRows() const {
+    StageRows rows;
+    rows.stageTalks = {1};
+    if (iGameOverRow) rows.stageTalks.push_back(iGameOverRow);
+    for (const ThinkEntry& e : thinkTable) rows.thinkTalks.push_back(e.row);
+    return rows;
+}
+
+// ---- entry and resume ---------------------------------------------------------------------------
+
+void InvestigationStage::registerMusic() {
+    AudioManager* audio = AudioManager::instance();
+    if (!audio) return;
+    for (const std::string& track : strMusic) audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
+    if (!strStartMusic.empty()) {
+        audio->_Play(strStartMusic);
+        strNowBGM = strStartMusic;
+    }
+}
+
+void InvestigationStage::readThinkFlags() {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    for (const ThinkEntry& e : thinkTable)
+        if (e.seen && pp->getPPThinkCheck("Think" + e.placeName + std::to_string(e.comment))) *e.seen = true;
+}
+
+void InvestigationStage::setPlace(int i) {
+    setBottomObj(placeBackground(i));
+}
+
+void InvestigationStage::resumeAtSavePoint() {
+    loadBg();
+    loadTalk();
+    if (std::find(iGameOverSavePoints.begin(), iGameOverSavePoints.end(), iTalkSaveLastNum) !=
+        iGameOverSavePoints.end())
+        bDead = true;
+    chkAdOrvidVideo();
+}
+
+void InvestigationStage::beginNewStage() {
+    fileStartingEvidence();
+    const int start = features.startPlace;
+    if (PPManager* pp = PPManager::instance()) {
+        pp->setPPTalk(1);
+        pp->setPPBg(start);
+    }
+    iNowBg = start;
+    setBottomObj(placeBackground(start));
+    setPlace();
+    setThinkStep(1);
+    if (PPManager* pp = PPManager::instance()) pp->setPPThinkStatus(1);
+    startRoutine("scTalkStart");
+    setButtonColorGray();
+}
+
+void InvestigationStage::StartStg() {
+    registerMusic();
+    readThinkFlags();
+    readStageFlags();
+    if (iFirstStartFlg != 0) resumeAtSavePoint();
+    setMaskCollider(true);
+    if (iFirstStartFlg == 0) beginNewStage();
+}
+
+platform::Routine InvestigationStage::scTalkStart() {
+    co_await platform::waitSeconds(kTalkStartSeconds);
+    ctrlTalk(1);
+}
+
+// ---- save points --------------------------------------------------------------------------------
+
+void InvestigationStage::setTalkSave(Cell str, int i) {
+    if (!str || *str != "1") return;
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    if (features.keepOneSavePoint) {
+        const bool listed = std::find(iMaxSavePoint.begin(), iMaxSavePoint.end(), i) != iMaxSavePoint.end();
+        if (!listed) {
+            // Wiping every save point here would leave a resume nowhere to go; the one already
+            // written stays the position.
+            world().log().error("setTalkSave: row " + std::to_string(i) +
+                                " is flagged as a save point but is not one of the stage's; nothing saved");
+            return;
+        }
+        // The new key goes in before the old ones go, so a stop in between still finds a
+        // save point.
+        pp->setPPTalk(i);
+        for (int row : iMaxSavePoint)
+            if (row != i && pp->getPPTalk("Talk" + std::to_string(row)) != 0) pp->setPPTalkDelete(row);
+    } else {
+        pp->setPPTalk(i);
+    }
+    pp->setPPBg(iNowBg);
+    if (!strThinkStatus.empty()) pp->setPPThinkStatus(thinkStep());
+    if (features.powerAtSavePoint)
+        if (platform::Sprite* hidden = hiddenPowerGauge())
+            pp->setPPPower(PowerMath::roundToHundredths(hidden->fillAmount()));
+}
+
+void InvestigationStage::loadTalk() {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    for (int row : iMaxSavePoint) {
+        const std::string key = "Talk" + std::to_string(row);
+        const int value = pp->getPPTalk(key);
+        if (value == 0) continue;
+        // The key's value is the row; one that says otherwise was not written by a save point.
+        if (value != row) {
+            world().log().error("loadTalk: \"" + key + "\" holds " + std::to_string(value) +
+                                ", not its row; ignored");
+            continue;
+        }
+        iTalkSaveLastNum = row;
+    }
+    if (iTalkSaveLastNum == 0) return;  // no save point: idle at the restored place
+    const RowCells cells(strStgLoadText, iTalkSaveLastNum);
+    const Cell control = cells[ScriptColumn::kColControl];
+    if (!control || control->empty() || *control == "StgEnd") return;
+    ctrlTalk(iTalkSaveLastNum);
+    setButtonColorGray();
+    setMaskCollider(true);
+}
+
+void InvestigationStage::resetTalkSave() {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    for (int row : iMaxSavePoint)
+        if (pp->getPPTalk("Talk" + std::to_string(row)) != 0) pp->setPPTalkDelete(row);
+}
+
+// ---- game over ----------------------------------------------------------------------------------
+
+void InvestigationStage::setGameOver(const std::string& str) {
+    bGameOverTextStart = true;
+    if (str != "2") return;
+    setButtonColorGray();
+    ctrlTalk(iGameOverRow);
+}
+
+// ---- moving -------------------------------------------------------------------------------------
+
+void InvestigationStage::setMoveMenuPlace() {
+    playSound("button");
+    if (features.moveCost > 0)
+        if (platform::Sprite* power = powerGauge())
+            power->setFillAmount(std::max(0.0f, power->fillAmount() - features.moveCost));
+    setButtonColorGray();
+    setBottomObj("ToMoveStg1");
+    setGrayScreen();
+    startGrayScreen();
+    setGrayScreenDepth(kMoveMenuGrayDepth);
+    chkAddPlacePanel();
+    setPlaceButton();
+    setNowPlacePanel();
+}
+
+void InvestigationStage::chkAddPlacePanel() {
+    if (bAddPlacePanel) setDownButton();
+}
+
+void InvestigationStage::setPlaceButton() {
+    const bool open[] = {bPlaceButton2, bPlaceButton3, bPlaceButton4};
+    for (int n = 2; n <= kFirstPagePlaces; ++n)
+        if (open[n - 2]) showButton(world().find("Place" + std::to_string(n)), true);
+}
+
+void InvestigationStage::setNowPlacePanel() {
+    if (iNowBg < 1 || iNowBg > kFirstPagePlaces) return;
+    setBottomObj("NowPlacePanel" + std::to_string(iNowBg));
+    goPlace = world().find("Place" + std::to_string(iNowBg));
+    if (auto* collider = goPlace ? goPlace->getComponent<platform::BoxCollider>() : nullptr)
+        collider->setEnabled(false);
+}
+
+void InvestigationStage::setNowPlacePanelOpt() {
+    if (iNowBg <= kFirstPagePlaces || iNowBg > features.lastPanelPlace) return;
+    setBottomObj("NowPlacePanel" + std::to_string(iNowBg));
+    goPlace = world().find("Place" + std::to_string(iNowBg));
+    if (auto* collider = goPlace ? goPlace->getComponent<platform::BoxCollider>() : nullptr)
+        collider->setEnabled(false);
+}
+
+void InvestigationStage::movePlaceOpt() {
+    if (features.moveCost > 0)
+        if (platform::Sprite* hidden = hiddenPowerGauge()) {
+            hidden->setFillAmount(std::max(0.0f, hidden->fillAmount() - features.moveCost));
+            if (PPManager* pp = PPManager::instance()) pp->setPPPower(hidden->fillAmount());
+            chkPower(hidden->fillAmount());
+        }
+    setInitItem();
+    world().destroyWithTag("ItemBg");
+    world().destroyWithTag("Chara");
+    if (platform::Sprite* bubble = spriteOf(goCharaComment.get())) bubble->setEnabled(false);
+    if (goChara) {
+        world().destroy(goChara.get());
+        goChara.reset();
+    }
+    setPlace();
+}
+
+platform::Routine InvestigationStage::scMoveStg(float fTime) {
+    setFadeIn();
+    startFadeIn();
+    co_await platform::waitSeconds(fTime);
+    setObjBg(iNowBg);
+    world().destroyWithTag("NowPlacePanel");
+    setFadeOut();
+    startFadeOut();
+    if (bDead && !bGameOverTextStart && !bAdOrvidVideo) {
+        setGameOver("2");
+        co_return;
+    }
+    setButtonColorDefult();
+    if (GameManager* g = gm(); g && g->goAdPanel) {
+        g->goAdPanel->setActive(true);
+        if (auto* tween = g->goAdPanel->getComponent<platform::AlphaTween>()) {
+            tween->rewind();
+            tween->setEnabled(false);
+        }
+        if (auto* collider = g->goAdPanel->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+    }
+    for (const FirstVisit& visit : firstVisits) {
+        if (visit.place != iNowBg || !visit.visited || *visit.visited) continue;
+        if (visit.when && !visit.when()) continue;
+        if (features.firstVisitFlagAtStart) *visit.visited = true;
+        startRoutine(visit.routine, kFirstVisitSeconds);
+        break;
+    }
+}
+
+// ---- search and think ---------------------------------------------------------------------------
+
+void InvestigationStage::backToSearchIdle(const std::string& what) {
+    world().log().error(what + "; back to search mode");
+    GameManager* g = gm();
+    if (!g) return;
+    setActive(g->goSerchMode.get(), true);
+    setActive(g->goSearchFrame.get(), true);
+    setButtonColorDefult();
+    setTwoButtonColorGray();
+}
+
+bool InvestigationStage::talkWindowShown() const {
+    GameManager* g = gm();
+    return g && g->C_TalkObj.goParrent && g->C_TalkObj.goParrent->activeInHierarchy();
+}
+
+bool InvestigationStage::searchSpot(const std::string&) {
+    return false;
+}
+
+void InvestigationStage::setBgColliderAction(const Args& strArrArg) {
+    // The spots lie on the place's picture above the masks, so they sit under the player's
+    // finger outside search mode and during talks too; only search mode between talks searches.
+    if (!bSearchMode || talkWindowShown()) return;
+    if (strArrArg.empty()) {
+        world().log().error("setBgColliderAction: the spot's button names no spot");
+        return;
+    }
+    playSound("button");
+    if (bItemSelect) return;
+    if (GameManager* g = gm()) setActive(g->goSerchMode.get(), false);
+    setButtonColorGray();
+    if (!searchSpot(strArrArg[0])) backToSearchIdle("setBgColliderAction: stage " + std::to_string(stageNumber()) +
+                                                    " has nothing for the spot \"" + strArrArg[0] + "\"");
+}
+
+void InvestigationStage::setThinkComment() {
+    playSound("button");
+    bThinkCommentActive = true;
+    GameManager* g = gm();
+    if (g) setActive(g->goSerchMode.get(), false);
+    setMaskCollider(true);
+    setButtonColorGray();
+    if (!taStgCsvFile) setCsvData();
+    if (g) {
+        setActive(g->C_TalkObj.goParrent.get(), true);
+        setActive(g->C_TalkObj.goTap.get(), true);
+    }
+    const int step = thinkStep();
+    for (const ThinkEntry& e : thinkTable) {
+        if (e.step != step || (e.place != 0 && e.place != iNowBg)) continue;
+        ctrlThink(e.row);
+        if (e.seen) *e.seen = true;
+        if (PPManager* pp = PPManager::instance()) pp->setPPThinkCheck(e.placeName, e.comment);
+        return;
+    }
+    // Nothing to think here: the talk window goes again and search mode comes back.
+    bThinkCommentActive = false;
+    if (g) {
+        setActive(g->C_TalkObj.goParrent.get(), false);
+        setActive(g->C_TalkObj.goTap.get(), false);
+    }
+    setMaskCollider(false);
+    backToSearchIdle("setThinkComment: stage " + std::to_string(stageNumber()) + " has no thought for " +
+                     strThinkStatus + " at place " + std::to_string(iNowBg));
+}
+
+bool InvestigationStage::thinkMarkShown(int place) const {
+    const std::string_view name = thinkPlaceName(place);
+    for (const ThinkEntry& e : thinkTable)
+        if (e.placeName == name && e.seen && *e.seen) return true;
+    return false;
+}
+
+void InvestigationStage::setThinkCheckPanel(int place) {
+    if (!bSearchMode) return;
+    if (!goThinkCheck) {
+        GameManager* g = gm();
+        goThinkCheck = g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
+    }
+    platform::SceneObject* mark = goThinkCheck.get();
+    if (!mark) return;
+    const bool shown = thinkMarkShown(place);
+    mark->setActive(shown);
+    if (platform::Sprite* sprite = spriteOf(mark)) sprite->setEnabled(shown);
+}
+
+void InvestigationStage::setSearchModeOpt() {
+    setThinkCheckPanel(iNowBg);
+}
+
+// ---- evidence -----------------------------------------------------------------------------------
+
+void InvestigationStage::saveEntry(const std::string& key) {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    // "Item"+n = n and "Chara"+n = n; the setters take the number.
+    if (const std::optional<int> n = keyNumber(key, "Item")) pp->setPPHaveItem(std::to_string(*n), *n);
+    else if (const std::optional<int> c = keyNumber(key, "Chara")) pp->setPPHaveChara(std::to_string(*c), *c);
+    else world().log().error("\"" + key + "\" is no item or character entry; not saved");
+}
+
+void InvestigationStage::ctrlGetItem(const std::string& str) {
+    playSound("get");
+    setItemText(str);
+    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
+    bZmItemSelect = true;
+    setGrayScreen();
+    startGrayScreen();
+    if (GameManager* g = gm()) setActive(g->goBatuButton.get(), true);
+    if (holdsItem(str)) return;
+    listItem.push_back(str);
+    saveEntry(str);
+    destroyViewItem(str);
+}
+
+void InvestigationStage::ctrlGetChara(const std::string& str) {
+    if (holdsChara(str)) return;
+    listChara.push_back(str);
+    saveEntry(str);
+}
+
+void InvestigationStage::destroyViewItem(const std::string& str) {
+    if (platform::ObjRef* slot = pickUpSlot(str); slot && *slot) {
+        world().destroy(slot->get());
+        slot->reset();
+    }
+    world().releaseUnusedAssets();
+}
+
+void InvestigationStage::destroyZmItem() {
+    playSound("cancel");
+    GameManager* g = gm();
+    if (bFileMenuActive) {
+        resetFileButtonColor();
+        setMaskCollider(true);
+        setMaskDepth(kMaskDepthTalk);
+    }
+    world().destroyWithTag(kZoomTag);
+    if (g) {
+        g->bZmItem = false;
+        setActive(g->goZmItemBg.get(), false);
+        setActive(g->goBatuButton.get(), false);
+    }
+    showButton(goZmItemPicDetail.get(), false);
+    const bool searchFrameShown = g && g->goSearchFrame && g->goSearchFrame->activeInHierarchy();
+    if (!world().find("File(Clone)") || searchFrameShown) world().destroyWithTag(kGrayScreenTag);
+    const auto unselect = [&](const std::string& key) {
+        if (key.empty()) return;
+        if (platform::Sprite* mark = spriteOf(world().find(key + kIconSuffix + "/select"))) mark->setEnabled(false);
+        if (platform::SceneObject* icon = world().find(key + kIconSuffix))
+            if (auto* collider = icon->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+    };
+    if (bItemSelect) unselect(strItemSelectNum);
+    if (bCharaSelect) unselect(strCharaSelectNum);
+    strItemSelectNum.clear();
+    iClickCount = 1;
+    bZmItemSelect = false;
+    world().releaseUnusedAssets();
+    if (platform::Label* label = uilZmFileLabelDetail.get()) label->setText("");
+    uilZmFileLabelDetail.reset();
+    if (g) setActive(g->goZmFileLabelDetail.get(), false);
+    if (!bFileMenuActive) setThinkCheckPanel(iNowBg);
+}
+
+namespace {
+
+platform::Label* detailLabel(InvestigationStage& s) {
+    if (!s.uilZmFileLabelDetail) {
+        GameManager* g = s.GC_GameManager.get();
+        platform::SceneObject* o = g ? g->goZmFileLabelDetail.get() : nullptr;
+        if (!o) {
+            s.world().log().error("card text: the scene has no detail label");
+            return nullptr;
+        }
+        o->setActive(true);
+        s.uilZmFileLabelDetail = o->getComponent<platform::Label>();
+    }
+    platform::Label* label = s.uilZmFileLabelDetail.get();
+    if (label) label->setEnabled(true);
+    return label;
+}
+
+void writeCard(InvestigationStage& s, const std::map<std::string, std::string, std::less<>>& cards,
+               const std::string& key) {
+    const auto it = cards.find(key);
+    if (it == cards.end()) return;
+    if (platform::Label* label = detailLabel(s)) label->setText(it->second);
+}
+
+}  // namespace
+
+void InvestigationStage::setItemText(const std::string& str) {
+    writeCard(*this, itemCards, str);
+}
+
+void InvestigationStage::setCharaText(const std::string& str) {
+    writeCard(*this, charaCards, str);
+}
+
+void InvestigationStage::setPicDetail(const std::string& str) {
+    if (!goZmItemPicDetail) goZmItemPicDetail = world().find("ZmPicDetailButton");
+    showButton(goZmItemPicDetail.get(), detailPictureShown(str));
+}
+
+bool InvestigationStage::detailPictureShown(const std::string&) const {
+    return false;
+}
+
+// ---- end of a talk ------------------------------------------------------------------------------
+
+void InvestigationStage::setEndTalkOption(const Args& strArrArg) {
+    setEndTalkGetItem(strArrArg);
+    setEndTalkSpecialProcessing(strArrArg);
+    setEndTalkAfterChara();
+    setEndTalkButtonCtrl(strArrArg);
+    setInitTalk();
+    setInitEndTalk();
+    endTalkTail();
+}
+
+void InvestigationStage::setEndTalkAfterChara() {
+    if (strCharaNumTmp.empty()) strCharaNumTmp = strFileNum;
+    setMaskDepth(kMaskDepthIdle);
+}
+
+bool InvestigationStage::endTalkKeepsButtonsGrey(int) const {
+    return false;
+}
+
+void InvestigationStage::setEndTalkButtonCtrl(const Args& strArrArg) {
+    setButtonColorDefult();
+    const std::optional<int> row = argNumber(strArrArg, 0);
+    if (row && endTalkKeepsButtonsGrey(*row)) setButtonColorGray();
+}
+
+void InvestigationStage::setInitEndTalk() {
+    strCharaName.clear();
+    strCharaNumTmp.clear();
+    bSearchMode = false;
+    strCharaNameTmp.clear();
+}
+
+void InvestigationStage::setGrayOverZoom() {
+    if (goGrayScreen) setGrayScreenDepth(kGrayOverZoomDepth);
+}
+
+void InvestigationStage::showPicDetail() {
+    playSound("button");
+    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) iGrayScreenDepth = gray->depth();
+    if (strItemSelectNum.empty() || !detailPictureShown(strItemSelectNum)) return;
+    const std::optional<int> n = keyNumber(strItemSelectNum, "Item");
+    if (!n) return;
+    setMiddleObj("ZmItem" + std::to_string(*n) + "PicDetail", goZmItemTmp);
+    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) gray->setDepth(kGrayUnderDetailDepth);
+}
+
+void InvestigationStage::resetPicDetail() {
+    playSound("cancel");
+    if (goZmItemTmp) {
+        world().destroy(goZmItemTmp.get());
+        goZmItemTmp.reset();
+    }
+    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) gray->setDepth(iGrayScreenDepth);
+}

@@ -1,0 +1,406 @@
+#include "stages/investigation/Stg1.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/GameManager.h"
+#include "engine/ItemManager.h"
+#include "platform/core/World.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/PPManager.h"
+
+namespace {
+
+constexpr int kClassroom = 1;
+constexpr int kCorridor = 2;
+constexpr int kGym = 3;
+constexpr float kFirstVisitWait = 2.0f;
+constexpr int kGrayOverZoom = 1201;
+constexpr int kMaxFiledItems = 23;
+
+constexpr const char* kQuestion = "―行動を選択してください―";
+constexpr const char* kAnswerChase = "うさぎの子どもを追いかける";
+constexpr const char* kAnswerListen = "トランプ兵の話を聞く";
+
+void setLabel(platform::SceneObject* o, const std::string& text) {
+    if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setText(text);
+}
+
+void setSpriteOn(platform::SceneObject* o, bool on) {
+    if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
+}
+
+void setLabelOn(platform::SceneObject* o, bool on) {
+    if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setEnabled(on);
+}
+
+std::string withoutClone(std::string name) {
+    constexpr std::string_view kClone = "(Clone)";
+    if (const size_t at = name.find(kClone); at != std::string::npos) name.erase(at, kClone.size());
+    return name;
+}
+
+}  // namespace
+
+const platform::MessageTable& Stg1::messages() {
+    static const platform::MessageTable table(&InvestigationStage::messages());
+    return table;
+}
+
+Stg1::Stg1() {
+    features.keepOneSavePoint = false;
+    features.powerAtSavePoint = false;
+    features.endTalkChain = false;
+    features.moveCost = 0.05f;
+    features.firstVisitFlagAtStart = false;
+    features.startPlace = kClassroom;
+    features.lastPanelPlace = 6;
+
+    iMaxSavePoint = {1, 10, 11, 12, 22, 42, 55, 62, 63, 79, 89, 119, 127, 136, 147, 150};
+    iGameOverRow = kRowGameOver;
+    iGameOverSavePoints = {kRowGameOver};
+    strMusic = {"tansaku", "horror_usagi", "youki", "kanasimi", "horror_huan", "horror_inai", "saiban"};
+    strStartMusic = "tansaku";
+
+    thinkTable = {
+        {1, 0, 2, "Kyousitu", 1, &bThinkKyousituOne},
+        {2, 0, 5, "Kyousitu", 2, &bThinkKyousituTwo},
+        {3, kCorridor, 8, "Rouka", 1, &bThinkRoukaOne},
+        {3, kClassroom, 5, "Kyousitu", 2, &bThinkKyousituTwo},
+        {4, kGym, 12, "Taikukan", 1, &bThinkTaikukanOne},
+        {4, kCorridor, 8, "Rouka", 1, &bThinkRoukaOne},
+        {4, kClassroom, 5, "Kyousitu", 2, &bThinkKyousituTwo},
+    };
+    firstVisits = {
+        {kCorridor, &bFirstShowPlace2, "scPlace2Talk", {}},
+        {kGym, &bFirstShowPlace3, "scPlace3Talk", {}},
+    };
+
+    itemCards = {
+        {"Item1", "【通学カバン】@アリスのカバン。教科書と辞書が入っている。"},
+        {"Item2", "【筆記用具】@アリスの筆箱。シャープペンと消しゴム、定規。"},
+        {"Item3", "【視聴覚室の合鍵】@東棟・視聴覚室の合鍵。@誰のものか分からない指紋がついている。"},
+        {"Item4", "【凶器】@どこででも手に入る物。指紋は残っていない。"},
+        {"Item5", "【現場写真】@東棟・視聴覚室の現場を写した写真。"},
+        {"Item6", "【死亡推定時刻】@放課後、夕方のあいだと見られている。"},
+    };
+    charaCards = {
+        {"Chara1", "【アリス】@この物語の主人公。@自分の置かれた状況が分かっていない。"},
+        {"Chara3", "教室で出会った子ども。@うさぎの耳のようなものが見えた。"},
+        {"Chara5", "【ハートの女王】@遺体を見つけた、というだけで@被告人として扱われている。"},
+        {"Chara6", "【いかれ帽子屋】@幻灯審問の検察官。@なぞなぞのような話し方をする。"},
+        {"Chara10", "【イモムシ先生】@2年3組の担任。少しそっけない。"},
+        {"Chara11", "【赤の王様】@幻灯審問を治める王。@誰も逆らうことはできない。"},
+        {"Chara2", "東棟・視聴覚室で@遺体となって見つかった。"},
+        {"Chara4", "東棟・視聴覚室で@遺体となって見つかった。"},
+        {"Chara13", "東棟・視聴覚室で@遺体となって見つかった。"},
+    };
+}
+
+// ---- entry --------------------------------------------------------------------------------------
+
+void Stg1::StartStg() {
+    registerMusic();
+    readThinkFlags();
+    if (PPManager* pp = PPManager::instance()) setThinkStep(pp->getPPThinkStatus());
+    setMaskCollider(true);
+    if (iFirstStartFlg != 0) resumeAtSavePoint();
+    else beginNewStage();
+}
+
+void Stg1::fileStartingEvidence() {
+    ctrlGetChara("Chara1");
+}
+
+// ---- places -------------------------------------------------------------------------------------
+
+void Stg1::placeClassroomPickUps(bool onlyMissing) {
+    if (!onlyMissing || !holdsItem("Item1")) setBottomObj("Item/Item1", goItemOne);
+    if (!onlyMissing || !holdsItem("Item2")) setBottomObj("Item/Item2", goItemTwo);
+}
+
+void Stg1::setPlace() {
+    if (iNowBg == kClassroom && listItem.empty() && !bPlace1FirstTime) {
+        placeClassroomPickUps(false);
+        bPlace1FirstTime = true;
+    }
+}
+
+void Stg1::setPlace(int i) {
+    InvestigationStage::setPlace(i);
+    if (i != kClassroom) return;
+    placeClassroomPickUps(true);
+    if (listItem.empty()) bPlace1FirstTime = true;
+}
+
+platform::Routine Stg1::scPlace2Talk(float) {
+    setButtonColorGray();
+    co_await platform::waitSeconds(kFirstVisitWait);
+    // The step goes up before the row plays, so its save point keeps the new step.
+    setThinkStep(3);
+    openPlace(kGym);
+    ctrlTalk(kRowCorridorFirst);
+    if (PPManager* pp = PPManager::instance()) pp->setPPFirstPlace(kCorridor);
+    bFirstShowPlace2 = true;
+}
+
+platform::Routine Stg1::scPlace3Talk(float) {
+    setButtonColorGray();
+    co_await platform::waitSeconds(kFirstVisitWait);
+    setThinkStep(4);
+    ctrlTalk(kRowGymFirst);
+    if (PPManager* pp = PPManager::instance()) pp->setPPFirstPlace(kGym);
+    bFirstShowPlace3 = true;
+}
+
+// ---- search and think ---------------------------------------------------------------------------
+
+const std::vector<Stg1::SearchRow>& Stg1::searchTable() {
+    static const std::vector<SearchRow> table = {
+        {"kyousitu_kokuban", 3, 0, 0},  {"kyousitu_tukue", 1, 12, 0}, {"kyousitu_kyoutaku", 4, 0, 0},
+        {"kyousitu_keijiban", 5, 0, 0}, {"rouka_Oku", 15, 0, 0},      {"rouka_Mado", 14, 0, 0},
+        {"taikukan_Iriguchi", 0, 0, kRowGymEntrance},                  {"Item1", 13, 0, 0},
+    };
+    return table;
+}
+
+StageRows Stg1::routeRows() const {
+    StageRows rows = InvestigationStage::routeRows();
+    rows.stageTalks.insert(rows.stageTalks.end(), {kRowThinkEnd, kRowChaseRabbit, kRowHearSoldier, kRowCorridorFirst,
+                                                   kRowGymFirst, kRowShowBag, kRowShowWritingThings, kRowShowSpareKey});
+    rows.questionRows = {kRowQuestion};
+    for (const SearchRow& r : searchTable()) {
+        if (r.stageRow) rows.stageTalks.push_back(r.stageRow);
+        if (r.commonRow) rows.commonTalks.push_back(r.commonRow);
+        if (r.commonRowHeld) rows.commonTalks.push_back(r.commonRowHeld);
+    }
+    return rows;
+}
+
+bool Stg1::searchSpot(const std::string& name) {
+    const auto& table = searchTable();
+    const auto it = std::find_if(table.begin(), table.end(), [&](const SearchRow& r) { return name == r.spot; });
+    if (it == table.end()) return false;
+    // What a spot leaves behind for the end of its talk.
+    if (name == "kyousitu_kokuban") bBgTapKokuban = true;
+    else if (name == "kyousitu_kyoutaku") bBgTapKyoutaku = true;
+    else if (name == "kyousitu_keijiban") bBgTapKeijiban = true;
+    else if (name == "kyousitu_tukue") bBgClickTukue = true;
+    else if (name == "Item1") {
+        setMaskCollider(true);
+        if (GameManager* g = gm(); g && g->goSerchMode) g->goSerchMode->setActive(false);
+        bItemClickKaban = true;
+    }
+    if (it->stageRow) ctrlTalk(it->stageRow);
+    else ctrlCommon(it->commonRowHeld && holdsItem("Item2") ? it->commonRowHeld : it->commonRow);
+    return true;
+}
+
+void Stg1::setBgColliderAction(const Args& strArrArg) {
+    const bool searching = bSearchMode;
+    InvestigationStage::setBgColliderAction(strArrArg);
+    if (searching) chkThinkUpdate(iNowBg);
+}
+
+void Stg1::chkThinkUpdate(int place) {
+    if (!goThinkCheck) {
+        GameManager* g = gm();
+        goThinkCheck = g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
+    }
+    if (place != kClassroom) return;
+    // New matter in the classroom: the first thought there is to be had again.
+    if (holdsItem("Item1") && classroomSearched() && thinkStep() == 1) bThinkKyousituOne = false;
+    if (thinkStep() == 2) bThinkKyousituOne = false;
+}
+
+void Stg1::setEndThinkOption() {
+    if (holdsItem("Item1") && holdsItem("Item2") && classroomSearched() && !bThinkTalkStart && thinkStep() == 1) {
+        if (GameManager* g = gm(); g && g->goSerchMode) g->goSerchMode->setActive(false);
+        setButtonColorGray();
+        ctrlTalk(kRowThinkEnd);
+        bBgTapKokuban = bBgTapKyoutaku = bBgTapKeijiban = false;
+        bThinkTalkStart = true;
+    }
+    setThinkCheckPanel(iNowBg);
+}
+
+void Stg1::setEndCommonOption(int) {
+    if (!holdsItem("Item2") && bBgClickTukue) {
+        ctrlGetItem("Item2");
+        setGrayOverZoom();
+        bBgClickTukue = false;
+    }
+    if (!holdsItem("Item1") && bItemClickKaban) {
+        ctrlGetItem("Item1");
+        setGrayOverZoom();
+        bItemClickKaban = false;
+    }
+    if (GameManager* g = gm(); g && bSearchMode && g->goSerchMode) g->goSerchMode->setActive(true);
+    setThinkCheckPanel(iNowBg);
+}
+
+// ---- evidence -----------------------------------------------------------------------------------
+
+void Stg1::ctrlGetItem(const std::string& str) {
+    playSound("get");
+    // Stage 1 hands its items out only from a search.
+    if (!bSearchMode) return;
+    setItemText(str);
+    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
+    if (GameManager* g = gm(); g && g->goBatuButton) g->goBatuButton->setActive(true);
+    listItem.push_back(str);
+    saveEntry(str);
+    setGrayScreen();
+    startGrayScreen();
+    destroyViewItem(str);
+}
+
+void Stg1::destroyZmItem() {
+    if (GameManager* g = gm(); g && !g->goMask) g->goMask = world().find("Mask");
+    InvestigationStage::destroyZmItem();
+    if (!bFileMenuActive && !bSearchMode) {
+        setButtonColorDefult();
+        setMaskCollider(false);
+    }
+}
+
+void Stg1::showSearchControls(bool on) {
+    GameManager* g = gm();
+    if (!g) return;
+    setSpriteOn(g->goThinkButton.get(), on);
+    setLabelOn(g->goThinkTitleText.get(), on);
+    setSpriteOn(on ? world().find("SearchText") : g->goSerchText.get(), on);
+}
+
+void Stg1::setFileMenuOpt() {
+    playSound("button");
+    if (bSearchMode) {
+        showSearchControls(false);
+        if (goThinkCheck) goThinkCheck->setActive(false);
+    }
+    setBottomObj("File");
+    bFirstFileMenu = true;
+    setFirstItemBox();
+    setButtonColorGray();
+    if (!bSearchMode) {
+        setGrayScreen();
+        startGrayScreen();
+    }
+    bFileMenuActive = true;
+}
+
+void Stg1::resetToFileMenuOpt() {
+    if (bSearchMode) {
+        showSearchControls(true);
+        setTwoButtonColorGray();
+    }
+    setThinkCheckPanel(iNowBg);
+}
+
+void Stg1::setCharaText(const std::string& str) {
+    InvestigationStage::setCharaText(str);
+    if (str == "Chara3") setLabel(world().find("ZmCharaLabelTitle"), "???");
+}
+
+int Stg1::showingRow(const std::string& item) {
+    if (item == "Item1") return kRowShowBag;
+    if (item == "Item2") return kRowShowWritingThings;
+    if (item == "Item3") return kRowShowSpareKey;
+    return 0;
+}
+
+void Stg1::setUseItemCharaAction(const std::string& strItem, const std::string& strChara) {
+    setFlashScreen("Flash");
+    startFlashScreen();
+    // The file closes first: closing brings the main buttons back, and the talk that follows
+    // keeps them grey until it ends.
+    resetToFileMenu();
+    const int row = strChara == kGymChara ? showingRow(strItem) : 0;
+    if (row == 0) return;
+    setButtonColorGray();
+    ctrlTalk(row);
+}
+
+// ---- question -----------------------------------------------------------------------------------
+
+void Stg1::setQuestionMenuOption(int i) {
+    if (i != kRowQuestion) return;
+    setLabel(goQuestionText.get(), kQuestion);
+    setLabel(goQuestionText1.get(), kAnswerChase);
+    setLabel(goQuestionText2.get(), kAnswerListen);
+    if (goQuestionAns3) goQuestionAns3->setActive(false);
+    if (goQuestionAns4) goQuestionAns4->setActive(false);
+}
+
+void Stg1::setQuestionAns(const Args& strArrArg) {
+    // One answer per menu: a second tap on its way in finds the menu gone.
+    if (!goQuestionMenu) return;
+    world().destroy(goQuestionMenu.get());
+    goQuestionMenu.reset();
+    openPlace(kCorridor);
+    setThinkStep(2);
+    const std::string answer = strArrArg.empty() ? std::string() : strArrArg[0];
+    if (answer == "1") ctrlTalk(kRowChaseRabbit);
+    else if (answer == "2") ctrlTalk(kRowHearSoldier);
+}
+
+// ---- talk menu ----------------------------------------------------------------------------------
+
+void Stg1::setTalkMenuOpt(const std::string& str) {
+    setButtonColorGray();
+    if (str != strCharaNumTmp) resetTalkMenuOpt();
+    strCharaNumTmp = str;
+    setTalkTitle(str);
+}
+
+void Stg1::resetTalkMenuOpt() {
+    for (const char* name : {"Check1", "Check2", "Check3", "Check4"}) setSpriteOn(world().find(name), false);
+}
+
+void Stg1::setTalkTitle(const std::string&) {
+    // No one has topics in the first stage, so the menu offers none (only closing it).
+    platform::ObjRef* buttons[] = {&goTalkButton1, &goTalkButton2, &goTalkButton3, &goTalkButton4};
+    for (int k = 0; k < 4; ++k) {
+        platform::ObjRef& button = *buttons[k];
+        if (!button) button = world().find("TalkTitle" + std::to_string(k + 1));
+        if (button) button->setActive(false);
+    }
+}
+
+// ---- end of a talk ------------------------------------------------------------------------------
+
+void Stg1::setEndTalkOption(const Args&) {
+    if (!strCharaNumTmp.empty()) {
+        ctrlGetChara("Chara" + strCharaNumTmp);
+    } else if (!strFileNum.empty()) {
+        strCharaNumTmp = strFileNum;
+    } else if (iNowBg == kGym) {
+        strCharaName = "Chara6(Clone)";
+    }
+    if (goChara) {
+        if (goChara->name() != strCharaName) {
+            world().destroy(goChara.get());
+            goChara.reset();
+        }
+        if (!strCharaName.empty()) {
+            strCharaName = withoutClone(strCharaName);
+            // The place's figure already standing stays; a second copy would stand on it.
+            if (!goChara) placeChara(strCharaName);
+        }
+        setMaskCollider(false);
+    }
+    setInitTalk();
+    setButtonColorDefult();
+    strCharaNameTmp.clear();
+    if (!bHelpShow && iFirstStartFlg == 0) {
+        showHelp();
+        bHelpShow = true;
+        setButtonColorGray();
+    }
+    if (thinkStep() == 2 && !holdsChara("Chara2")) ctrlGetChara("Chara2");
+    bSearchMode = false;
+    chkThinkUpdate(iNowBg);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Game.h"
+#include "platform/backend/headless/HeadlessRunner.h"
+#include "platform/backend/headless/RecordingAudioOutput.h"
+#include "platform/backend/headless/RecordingDevice.h"
+#include "tools/autoplay/Route.h"
+
+class StgBase;
+
+// The whole game on the headless back end with the shipped scenes, templates and tables, as
+// gentou runs it: the launch scene first. The store is in memory unless a file is given (the
+// resume tests quit and start again over the same file).
+struct PlayWorld {
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit PlayWorld(std::optional<std::filesystem::path> storeFile = std::nullopt);
+
+    Game game;
+    platform::headless::RecordingAudioOutput audio{game.world()};
+    platform::headless::RecordingDevice device{game.world().log()};
+    platform::headless::HeadlessRunner run{game.world(), kFrame};
+    autoplay::RoutePlayer player{game.world(), run};
+
+    platform::World& w() { return game.world(); }
+    // Plays data/routes/<name>.route; the error says where it stopped.
+    bool play(const std::string& name, std::string& error, std::string_view from = {});
+    // The stage of the Game scene, or nullptr.
+    StgBase* stage();
+    // A store value as text ("" when absent).
+    std::string value(const std::string& key);
+    bool has(const std::string& key);
+    std::vector<std::string> errors();
+};
+
+std::filesystem::path routeFile(const std::string& name);

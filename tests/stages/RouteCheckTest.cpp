@@ -1,0 +1,224 @@
+// The route checker: its rules on small tables, then the shipped tables against the rows the
+// stage classes play.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "stages/investigation/Stg1.h"
+#include "tools/datacheck/RouteCheck.h"
+
+namespace {
+
+using routecheck::Finding;
+using routecheck::Kind;
+
+std::string sourceDir() {
+    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
+    return dir ? dir : GENTOU_SOURCE_DIR;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+MyLib::CsvGrid grid(const std::string& name, const std::string& text) {
+    platform::Log log;
+    MyLib::CsvGrid g = MyLib::MyCSV::CSVLoad(platform::TextAsset{name, text}, log);
+    EXPECT_EQ(log.errorCount(), 0) << name;
+    return g;
+}
+
+// The shipped tables also load without a complaint from the game's reader (a line break inside
+// a cell would split its row, a stray carriage return is reported there).
+MyLib::CsvGrid shipped(const std::string& name) {
+    return grid(name, readFile(sourceDir() + "/assets/Resources/CSV/" + name + ".csv"));
+}
+
+// A table from rows written as "text|save|control" (the other columns empty); "-" for a
+// missing control cell.
+MyLib::CsvGrid fixture(const std::vector<std::string>& rows) {
+    std::string text = "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,\r\n";
+    for (const std::string& r : rows) {
+        const size_t a = r.find('|'), b = r.find('|', a + 1);
+        const std::string body = r.substr(0, a), save = r.substr(a + 1, b - a - 1), control = r.substr(b + 1);
+        if (control == "-") text += body + ",1,,,," + save + "\r\n";  // the line stops before column 6
+        else text += body + ",1,,,," + save + "," + control + ",,,,,,,,,,\r\n";
+    }
+    return grid("fixture", text);
+}
+
+std::vector<std::string> texts(const std::vector<Finding>& findings) {
+    std::vector<std::string> out;
+    for (const Finding& f : findings) out.push_back(f.str());
+    return out;
+}
+
+routecheck::StageRoutes routesOf(const InvestigationStage& stage, const std::string& table) {
+    const StageRows rows = stage.routeRows();
+    routecheck::StageRoutes r;
+    r.stageTable = table;
+    r.stageTalks = rows.stageTalks;
+    r.questionRows = rows.questionRows;
+    r.savePoints = stage.iMaxSavePoint;
+    r.gameOverRow = stage.iGameOverRow;
+    r.commonTalks = rows.commonTalks;
+    r.thinkTalks = rows.thinkTalks;
+    return r;
+}
+
+// The entry rows of the shared tables by stage, as the layout page lists them.
+std::map<std::string, std::map<int, std::set<int>>> layoutEntries() {
+    std::map<std::string, std::map<int, std::set<int>>> out;  // table -> stage -> rows
+    std::istringstream in(readFile(sourceDir() + "/data/tables/LAYOUT.md"));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| common |", 0) != 0 && line.rfind("| think |", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line.substr(1));
+        for (std::string cell; std::getline(ss, cell, '|');) cells.push_back(cell);
+        if (cells.size() < 4) continue;
+        const std::string table = cells[0].substr(1, cells[0].find(' ', 1) - 1);
+        const int first = std::atoi(cells[1].c_str());
+        std::stringstream stages(cells[3]);
+        for (std::string s; std::getline(stages, s, ',');) out[table][std::atoi(s.c_str())].insert(first);
+    }
+    return out;
+}
+
+std::vector<int> allEntries(const std::map<int, std::set<int>>& byStage) {
+    std::set<int> rows;
+    for (const auto& [stage, entries] : byStage) rows.insert(entries.begin(), entries.end());
+    return {rows.begin(), rows.end()};
+}
+
+}  // namespace
+
+TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        routecheck::StageRoutes routes;
+        std::vector<std::string> findings;
+    };
+    const auto routes = [](std::vector<int> talks, std::vector<int> saves = {}, std::vector<int> questions = {},
+                           int gameOver = 0) {
+        routecheck::StageRoutes r;
+        r.stageTable = "stgT";
+        r.stageTalks = std::move(talks);
+        r.savePoints = std::move(saves);
+        r.questionRows = std::move(questions);
+        r.gameOverRow = gameOver;
+        return r;
+    };
+    const Case cases[] = {
+        {"a sound table", {"a||Next", "b|1|Question", "c||", "d||GameOver"}, routes({1, 3}, {2}, {2}, 4), {}},
+        {"a named row past the end", {"a||"}, routes({5}), {"stgT row 5: the code plays this row, but the table has no such row"}},
+        {"a named row that is blank", {"a||", "||", "c||"}, routes({2}), {"stgT row 2: the code starts a talk here, but the row is blank"}},
+        {"a named row inside a talk",
+         {"a||Next", "b||"},
+         routes({2}),
+         {"stgT row 2: the code starts a talk here, but the row before steps into it"}},
+        {"a talk into a blank row", {"a||Next", "||"}, routes({1}), {"stgT row 2: the talk from row 1 steps into a blank row"}},
+        {"a talk off the end", {"a||Next"}, routes({1}), {"stgT row 1: the talk from row 1 runs off the table"}},
+        {"a missing control cell", {"a||-"}, routes({1}), {"stgT row 1: the row has no control word"}},
+        {"an unknown control word", {"a||Nxet"}, routes({1}), {"stgT row 1: unknown control word \"Nxet\""}},
+        {"a save flag off the list",
+         {"a|1|"},
+         routes({1}),
+         {"stgT row 1: a save flag on a row that is not one of the stage's save points"}},
+        {"a listed save point without its flag",
+         {"a||"},
+         routes({1}, {1}),
+         {"stgT row 1: one of the stage's save points, but the row carries no save flag"}},
+        {"a question row that asks nothing",
+         {"a||"},
+         routes({1}, {}, {1}),
+         {"stgT row 1: the code asks its question here, but the row does not open the question menu"}},
+        {"a game over that ends elsewhere", {"a||"}, routes({}, {}, {}, 1), {"stgT row 1: the game-over talk does not end on GameOver"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(texts(routecheck::checkStage(fixture(c.rows), c.routes)), c.findings);
+    }
+}
+
+TEST(RouteCheck, SharedTalksStopShortOfEveryEntryRowAndEndOnTheirOwnWords) {
+    const MyLib::CsvGrid common = fixture({"a||Next", "b||", "c||Next", "d||Question"});
+    EXPECT_EQ(texts(routecheck::checkShared(common, "common", Kind::Common, {1, 2})),
+              std::vector<std::string>{"common row 2: the talk from row 1 runs into another entry row"});
+    EXPECT_EQ(texts(routecheck::checkShared(common, "common", Kind::Common, {1, 3})),
+              std::vector<std::string>{"common row 4: unknown control word \"Question\""})
+        << "a common talk can only end";
+    const MyLib::CsvGrid think = fixture({"a||Teiji", "b|1|"});
+    EXPECT_EQ(texts(routecheck::checkShared(think, "think", Kind::Think, {1, 2})),
+              std::vector<std::string>{
+                  "think row 2: a save flag in a shared table (a present step would save it as a stage row)"});
+}
+
+TEST(RouteCheck, StageOneTablesCarryEveryRouteTheStageCodePlays) {
+    const Stg1 stage;
+    const routecheck::StageRoutes routes = routesOf(stage, "stg1");
+    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg1"), routes)), std::vector<std::string>{});
+
+    const auto layout = layoutEntries();
+    for (const auto& [table, kind, rows] :
+         {std::tuple{std::string("common"), Kind::Common, routes.commonTalks},
+          std::tuple{std::string("think"), Kind::Think, routes.thinkTalks}}) {
+        SCOPED_TRACE(table);
+        // The stage's own lists and the layout page say the same.
+        const std::set<int> played(rows.begin(), rows.end());
+        EXPECT_EQ(played, layout.at(table).at(1));
+        EXPECT_EQ(texts(routecheck::checkShared(shipped(table), table, kind, allEntries(layout.at(table)))),
+                  std::vector<std::string>{});
+    }
+}
+
+// Every (step, place) pair the story can reach has a thought, so the think button never does
+// nothing: step 1 and 2 only the classroom and the corridor are open, the gym from step 3.
+TEST(RouteCheck, StageOneHasAThoughtForEveryStepAndOpenPlace) {
+    const Stg1 stage;
+    const std::map<int, std::vector<int>> openPlaces = {{1, {1}}, {2, {1, 2}}, {3, {1, 2}}, {4, {1, 2, 3}}};
+    for (const auto& [step, places] : openPlaces)
+        for (int place : places) {
+            const bool found = std::any_of(stage.thinkTable.begin(), stage.thinkTable.end(), [&](const ThinkEntry& e) {
+                return e.step == step && (e.place == 0 || e.place == place);
+            });
+            EXPECT_TRUE(found) << "Step" << step << " at place " << place;
+        }
+}
+
+namespace {
+
+// The spot names the template's buttons send to setBgColliderAction, depth first.
+void spotsIn(const nlohmann::json& object, std::set<std::string>& out) {
+    for (const auto& c : object.value("components", nlohmann::json::array()))
+        if (c.value("type", "") == "BtnMng" && c.value("strFuncName", "") == "setBgColliderAction")
+            for (const auto& a : c.value("strArrArg", nlohmann::json::array())) out.insert(a.get<std::string>());
+    for (const auto& child : object.value("children", nlohmann::json::array())) spotsIn(child, out);
+}
+
+}  // namespace
+
+// A spot the stage's search table lacks would leave the player with grey buttons and no talk;
+// a table entry no picture carries is a route nobody can take.
+TEST(RouteCheck, StageOneSearchesEverySpotOfItsPlacesAndNothingElse) {
+    std::set<std::string> spots;
+    for (const char* path : {"Bg_still/Bg01", "Bg_still/Bg02", "Bg_still/Bg03", "Item/Item1", "Item/Item2"})
+        spotsIn(nlohmann::json::parse(readFile(sourceDir() + "/assets/Resources/" + path + ".json")), spots);
+    std::set<std::string> table;
+    for (const Stg1::SearchRow& r : Stg1::searchTable()) table.insert(r.spot);
+    EXPECT_EQ(spots, table);
+}

@@ -1,0 +1,119 @@
+#include "tools/datacheck/RouteCheck.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/ScriptRow.h"
+
+namespace routecheck {
+
+namespace {
+
+namespace col = ScriptColumn;
+
+bool contains(const std::vector<int>& list, int row) {
+    return std::find(list.begin(), list.end(), row) != list.end();
+}
+
+bool endsTalk(Kind kind, std::string_view word) {
+    if (word.empty()) return true;
+    switch (kind) {
+        case Kind::Stage:
+            return word == "Question" || word == "Teiji" || word == "Mujyun" || word == "StgEnd" ||
+                   word == "Endding" || word == "GameOver";
+        case Kind::Think:
+            return word == "Teiji";
+        case Kind::Common:
+            return false;
+    }
+    return false;
+}
+
+bool blank(const MyLib::CsvGrid& grid, int row) {
+    const MyLib::Cell text = grid.at(row, col::kColText);
+    return !text || text->empty();
+}
+
+}  // namespace
+
+std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind, int first,
+                               const std::vector<int>& otherEntries, std::string* endWord) {
+    std::vector<Finding> out;
+    if (first < 1 || first >= grid.rows()) {
+        out.push_back({table, first, "the code plays this row, but the table has no such row"});
+        return out;
+    }
+    if (blank(grid, first)) {
+        out.push_back({table, first, "the code starts a talk here, but the row is blank"});
+        return out;
+    }
+    // (In the shared tables the talk before reports running into this one.)
+    if (otherEntries.empty() && first > 1 && !blank(grid, first - 1) && grid.is(first - 1, col::kColControl, "Next"))
+        out.push_back({table, first, "the code starts a talk here, but the row before steps into it"});
+    std::set<int> seen;
+    for (int row = first;; ++row) {
+        if (row >= grid.rows()) {
+            out.push_back({table, row - 1, "the talk from row " + std::to_string(first) + " runs off the table"});
+            return out;
+        }
+        if (row != first && blank(grid, row)) {
+            out.push_back({table, row, "the talk from row " + std::to_string(first) + " steps into a blank row"});
+            return out;
+        }
+        if (row != first && contains(otherEntries, row)) {
+            out.push_back({table, row,
+                           "the talk from row " + std::to_string(first) + " runs into another entry row"});
+            return out;
+        }
+        const MyLib::Cell control = grid.at(row, col::kColControl);
+        if (!control) {
+            // With no control word the tap keeps its old binding and the row repeats for ever.
+            out.push_back({table, row, "the row has no control word"});
+            return out;
+        }
+        if (*control == "Next") continue;
+        if (!endsTalk(kind, *control)) out.push_back({table, row, "unknown control word \"" + std::string(*control) + "\""});
+        if (endWord) *endWord = std::string(*control);
+        return out;
+    }
+}
+
+std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& routes) {
+    const std::string& name = routes.stageTable;
+    std::vector<Finding> out;
+    const auto add = [&](std::vector<Finding> more) { out.insert(out.end(), more.begin(), more.end()); };
+    for (int row : routes.stageTalks) add(checkTalk(stage, name, Kind::Stage, row, {}));
+    for (int row : routes.questionRows)
+        if (!stage.is(row, col::kColControl, "Question"))
+            out.push_back({name, row, "the code asks its question here, but the row does not open the question menu"});
+    if (routes.gameOverRow) {
+        std::string end;
+        add(checkTalk(stage, name, Kind::Stage, routes.gameOverRow, {}, &end));
+        if (end != "GameOver") out.push_back({name, routes.gameOverRow, "the game-over talk does not end on GameOver"});
+    }
+    for (int r = 1; r < stage.rows(); ++r) {
+        const bool flagged = stage.is(r, col::kColSave, "1");
+        const bool listed = contains(routes.savePoints, r);
+        if (flagged && !listed) out.push_back({name, r, "a save flag on a row that is not one of the stage's save points"});
+        if (listed && !flagged) out.push_back({name, r, "one of the stage's save points, but the row carries no save flag"});
+    }
+    for (int row : routes.savePoints)
+        if (row >= stage.rows()) out.push_back({name, row, "a save point past the end of the table"});
+    return out;
+}
+
+std::vector<Finding> checkShared(const MyLib::CsvGrid& grid, const std::string& table, Kind kind,
+                                 const std::vector<int>& entries) {
+    std::vector<Finding> out;
+    std::set<int> unique(entries.begin(), entries.end());
+    for (int row : unique) {
+        std::vector<Finding> more = checkTalk(grid, table, kind, row, entries);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    for (int r = 1; r < grid.rows(); ++r)
+        if (grid.is(r, col::kColSave, "1"))
+            out.push_back({table, r, "a save flag in a shared table (a present step would save it as a stage row)"});
+    return out;
+}
+
+}  // namespace routecheck
