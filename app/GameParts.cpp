@@ -13,6 +13,7 @@
 #endif
 #if GENTOU_HAVE_STAGES
 #include "stages/investigation/Stg1.h"
+#include "stages/trial/Stg2.h"
 #endif
 
 namespace {
@@ -22,6 +23,7 @@ namespace {
 void addStages(StageFactory& factory) {
 #if GENTOU_HAVE_STAGES
     factory.add<Stg1>(1);
+    factory.add<Stg2>(2);
 #else
     static_cast<void>(factory);
 #endif

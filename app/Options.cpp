@@ -47,6 +47,11 @@ const char* usageText() {
            "  --window WxH        window size (default: fits the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles it)\n"
            "  --verbose           print the game's debug lines\n"
+           "  --autoplay route    play the routes in data/routes headless: every stage that has one,\n"
+           "                      then the planned game overs; prints each stage's result\n"
+           "  --autoplay monkey   tap at random (--seed, --frames, --stage N to start at stage N)\n"
+           "                      and report error lines and stuck states\n"
+           "  --routes DIR        the folder of route files (default: the game's data/routes)\n"
            "  --help              this text\n"
            "In the window: click or tap to touch, Space or Enter for the talk window, F11 for\n"
            "fullscreen.\n";
@@ -83,7 +88,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
         };
         const bool takesValue = name == "--data-dir" || name == "--assets" || name == "--frames" ||
                                 name == "--seconds" || name == "--seed" || name == "--screenshot" ||
-                                name == "--window";
+                                name == "--window" || name == "--autoplay" || name == "--routes" ||
+                                name == "--stage";
         if (takesValue && !needValue()) return fail(std::string(name) + " needs a value");
         if (!takesValue && hasValue) return fail(std::string(name) + " takes no value");
 
@@ -122,11 +128,29 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
             if (!parseWindowSize(value, o.windowWidth, o.windowHeight))
                 return fail("--window needs WIDTHxHEIGHT such as 450x800, not \"" +
                             std::string(value) + "\"");
+        } else if (name == "--autoplay") {
+            if (value != "route" && value != "monkey")
+                return fail("--autoplay is \"route\" or \"monkey\", not \"" + std::string(value) + "\"");
+            o.autoplay = std::string(value);
+        } else if (name == "--routes") {
+            o.routes = std::filesystem::path(std::string(value));
+        } else if (name == "--stage") {
+            uint64_t n = 0;
+            if (!parseCount(value, n) || n < 1 || n > 9)
+                return fail("--stage needs a stage number 1 to 9, not \"" + std::string(value) + "\"");
+            o.stage = static_cast<int>(n);
         } else {
             return fail("unknown option \"" + std::string(arg) + "\"");
         }
     }
-    if (o.frames && o.seconds)
+    if (!o.autoplay.empty()) o.headless = true;
+    if (o.autoplay.empty() && (o.routes || o.stage != 1))
+        r.error = "--routes and --stage go with --autoplay";
+    else if (o.autoplay == "route" && (o.frames || o.seconds))
+        r.error = "--autoplay route plays each route to its end; --frames and --seconds are for the monkey";
+    else if (o.autoplay == "monkey" && o.seconds)
+        r.error = "--autoplay monkey counts --frames, not --seconds";
+    else if (o.frames && o.seconds)
         r.error = "--frames and --seconds cannot both be given";
     else if (o.headless && o.screenshot)
         r.error = "--screenshot needs the window; leave out --headless";

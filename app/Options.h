@@ -11,6 +11,7 @@ struct Options {
     static constexpr uint64_t kDefaultScreenshotFrames = 60;
     static constexpr double kMaxSeconds = 24.0 * 60.0 * 60.0;
     static constexpr int kMaxWindowSide = 16384;
+    static constexpr uint64_t kDefaultMonkeyFrames = 36000;  // 10 minutes at 60 fps
 
     std::filesystem::path assets;
     std::optional<std::filesystem::path> dataDir;
@@ -23,6 +24,10 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool help = false;
+    // --autoplay route|monkey (headless): the routes folder, the monkey's start stage.
+    std::string autoplay;
+    std::optional<std::filesystem::path> routes;
+    int stage = 1;
 };
 
 struct ParsedOptions {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/Game.h"
 #include "app/Options.h"
 #include "platform/backend/headless/HeadlessRunner.h"
@@ -122,6 +123,17 @@ int main(int argc, char** argv) {
     if (o.help) {
         std::fputs(usageText(), stdout);
         return kExitOk;
+    }
+    if (!o.autoplay.empty()) {
+        autoplay::Settings a;
+        a.assets = o.assets;
+        a.routes = o.routes.value_or(GENTOU_ROUTES_DIR);
+        a.seed = o.seed;
+        a.frames = o.frames.value_or(Options::kDefaultMonkeyFrames);
+        a.stage = o.stage;
+        a.verbose = o.verbose;
+        if (o.dataDir) a.storeFile = *o.dataDir / platform::kPrefsFileName;
+        return o.autoplay == "route" ? autoplay::playRoutes(a) : autoplay::playMonkey(a);
     }
     return o.headless ? runHeadless(o) : runWindow(o);
 }

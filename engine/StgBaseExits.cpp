@@ -102,6 +102,8 @@ void StgBase::saveStageClear() {
         return;
     }
     bStgClearSaved = true;
+    // One save: a stop in between must not leave the next stage marked as in progress.
+    const PPManager::Batch together(pp);
     if (pp->iClearStgNum < app->iChallengeStgNum) pp->setPP(kClearKey, app->iChallengeStgNum);
     app->iChallengeStgNum += 1;
     pp->setPP(kChallengeKey, app->iChallengeStgNum);

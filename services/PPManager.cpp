@@ -35,7 +35,24 @@ void PPManager::awake() {
     getPP(kChallengeStgNum);
 }
 
-void PPManager::saveNow() { store().save(); }
+void PPManager::saveNow() {
+    if (batchDepth_ > 0) {
+        savePending_ = true;
+        return;
+    }
+    store().save();
+}
+
+PPManager::Batch::Batch(PPManager* pp) : pp_(pp) {
+    if (PPManager* p = pp_.get()) ++p->batchDepth_;
+}
+
+PPManager::Batch::~Batch() {
+    PPManager* p = pp_.get();
+    if (!p || --p->batchDepth_ > 0 || !p->savePending_) return;
+    p->savePending_ = false;
+    p->store().save();
+}
 
 int PPManager::readCounter(std::string_view k) {
     const int v = store().getInt(k);

@@ -64,9 +64,26 @@ public:
     // The world's store; a private in-memory one (with an error logged) when none was provided.
     platform::PreferenceStore& store();
 
+    // Writes that belong together (a stage's clear, a save point's row, place and step) reach
+    // the file in one save: while a batch is open the setters only change the store, and the
+    // last batch to close saves once. A stop in the middle then finds all of them or none.
+    class Batch {
+    public:
+        explicit Batch(PPManager* pp);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        platform::Ref<PPManager> pp_;
+    };
+
 private:
     void saveNow();
     int readCounter(std::string_view key);
+
+    int batchDepth_ = 0;
+    bool savePending_ = false;
 
     std::unique_ptr<platform::MemoryStore> fallback_;
 };

@@ -90,6 +90,11 @@ void SocialManager::EndingReview() {
 }
 
 void SocialManager::openUrl(const std::string& url) {
+    // A page the game has not been given (a setting left empty) is not a fault of the tap.
+    if (url.empty()) {
+        world().log().warning("SocialManager: no page set for this link; nothing opened");
+        return;
+    }
     platform::Device* device = world().service<platform::Device>();
     if (!device) {
         world().log().warning("SocialManager: no device to open \"" + url + "\"");

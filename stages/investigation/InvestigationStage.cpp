@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "engine/GameManager.h"
 #include "engine/ItemManager.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/AlphaTween.h"
 #include "services/AudioManager.h"
 #include "services/PPManager.h"
+#include "stages/common/StageCommon.h"
 
 namespace {
 
@@ -23,13 +23,10 @@ constexpr float kTalkStartSeconds = 7.0f;
 constexpr float kFirstVisitSeconds = 2.0f;
 constexpr int kMoveMenuGrayDepth = 67;
 constexpr int kGrayOverZoomDepth = 1201;
-constexpr int kGrayUnderDetailDepth = 6004;
-constexpr int kMaxFiledItems = 23;  // more than this and the file is full
 constexpr int kTwoDigits = 10;
 constexpr int kFirstPagePlaces = 4;
 constexpr const char* kZoomTag = "ItemZm";
 constexpr const char* kGrayScreenTag = "GrayScreen";
-constexpr const char* kIconSuffix = "icon(Clone)";
 
 struct PlaceName {
     int place;
@@ -62,12 +59,7 @@ const platform::MessageTable& InvestigationStage::messages() {
 }
 
 std::optional<int> InvestigationStage::keyNumber(std::string_view key, std::string_view word) {
-    if (key.substr(0, word.size()) != word) return std::nullopt;
-    const std::string_view rest = key.substr(word.size());
-    int n = 0;
-    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-    if (rest.empty() || ec != std::errc() || end != rest.data() + rest.size()) return std::nullopt;
-    return n;
+    return StageCommon::keyNumber(key, word);
 }
 
 // ---- small helpers ------------------------------------------------------------------------------
@@ -207,9 +199,11 @@ platform::Routine InvestigationStage::scTalkStart() {
 // ---- save points --------------------------------------------------------------------------------
 
 void InvestigationStage::setTalkSave(Cell str, int i) {
-    if (!str || *str != "1") return;
+    if (!StageCommon::isSavePoint(str)) return;
     PPManager* pp = PPManager::instance();
     if (!pp) return;
+    // The row, its place and its step are one save point: saved together or not at all.
+    const PPManager::Batch together(pp);
     if (features.keepOneSavePoint) {
         const bool listed = std::find(iMaxSavePoint.begin(), iMaxSavePoint.end(), i) != iMaxSavePoint.end();
         if (!listed) {
@@ -235,24 +229,9 @@ void InvestigationStage::setTalkSave(Cell str, int i) {
 }
 
 void InvestigationStage::loadTalk() {
-    PPManager* pp = PPManager::instance();
-    if (!pp) return;
-    for (int row : iMaxSavePoint) {
-        const std::string key = "Talk" + std::to_string(row);
-        const int value = pp->getPPTalk(key);
-        if (value == 0) continue;
-        // The key's value is the row; one that says otherwise was not written by a save point.
-        if (value != row) {
-            world().log().error("loadTalk: \"" + key + "\" holds " + std::to_string(value) +
-                                ", not its row; ignored");
-            continue;
-        }
-        iTalkSaveLastNum = row;
-    }
-    if (iTalkSaveLastNum == 0) return;  // no save point: idle at the restored place
-    const RowCells cells(strStgLoadText, iTalkSaveLastNum);
-    const Cell control = cells[ScriptColumn::kColControl];
-    if (!control || control->empty() || *control == "StgEnd") return;
+    iTalkSaveLastNum = StageCommon::lastSavePoint(world(), iMaxSavePoint);
+    // No save point, or one whose talk is over: the stage waits at the restored place.
+    if (!StageCommon::replaysRow(strStgLoadText, iTalkSaveLastNum)) return;
     ctrlTalk(iTalkSaveLastNum);
     setButtonColorGray();
     setMaskCollider(true);
@@ -460,12 +439,7 @@ void InvestigationStage::setSearchModeOpt() {
 // ---- evidence -----------------------------------------------------------------------------------
 
 void InvestigationStage::saveEntry(const std::string& key) {
-    PPManager* pp = PPManager::instance();
-    if (!pp) return;
-    // "Item"+n = n and "Chara"+n = n; the setters take the number.
-    if (const std::optional<int> n = keyNumber(key, "Item")) pp->setPPHaveItem(std::to_string(*n), *n);
-    else if (const std::optional<int> c = keyNumber(key, "Chara")) pp->setPPHaveChara(std::to_string(*c), *c);
-    else world().log().error("\"" + key + "\" is no item or character entry; not saved");
+    StageCommon::saveEntry(world(), key);
 }
 
 void InvestigationStage::ctrlGetItem(const std::string& str) {
@@ -511,65 +485,29 @@ void InvestigationStage::destroyZmItem() {
         setActive(g->goZmItemBg.get(), false);
         setActive(g->goBatuButton.get(), false);
     }
-    showButton(goZmItemPicDetail.get(), false);
+    StageCommon::showDetailButton(world(), goZmItemPicDetail, false);
     const bool searchFrameShown = g && g->goSearchFrame && g->goSearchFrame->activeInHierarchy();
     if (!world().find("File(Clone)") || searchFrameShown) world().destroyWithTag(kGrayScreenTag);
-    const auto unselect = [&](const std::string& key) {
-        if (key.empty()) return;
-        if (platform::Sprite* mark = spriteOf(world().find(key + kIconSuffix + "/select"))) mark->setEnabled(false);
-        if (platform::SceneObject* icon = world().find(key + kIconSuffix))
-            if (auto* collider = icon->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
-    };
-    if (bItemSelect) unselect(strItemSelectNum);
-    if (bCharaSelect) unselect(strCharaSelectNum);
+    if (bItemSelect) StageCommon::unselectIcon(world(), strItemSelectNum);
+    if (bCharaSelect) StageCommon::unselectIcon(world(), strCharaSelectNum);
     strItemSelectNum.clear();
     iClickCount = 1;
     bZmItemSelect = false;
     world().releaseUnusedAssets();
-    if (platform::Label* label = uilZmFileLabelDetail.get()) label->setText("");
-    uilZmFileLabelDetail.reset();
-    if (g) setActive(g->goZmFileLabelDetail.get(), false);
+    StageCommon::forgetCardLabel(*this, uilZmFileLabelDetail);
     if (!bFileMenuActive) setThinkCheckPanel(iNowBg);
 }
 
-namespace {
-
-platform::Label* detailLabel(InvestigationStage& s) {
-    if (!s.uilZmFileLabelDetail) {
-        GameManager* g = s.GC_GameManager.get();
-        platform::SceneObject* o = g ? g->goZmFileLabelDetail.get() : nullptr;
-        if (!o) {
-            s.world().log().error("card text: the scene has no detail label");
-            return nullptr;
-        }
-        o->setActive(true);
-        s.uilZmFileLabelDetail = o->getComponent<platform::Label>();
-    }
-    platform::Label* label = s.uilZmFileLabelDetail.get();
-    if (label) label->setEnabled(true);
-    return label;
-}
-
-void writeCard(InvestigationStage& s, const std::map<std::string, std::string, std::less<>>& cards,
-               const std::string& key) {
-    const auto it = cards.find(key);
-    if (it == cards.end()) return;
-    if (platform::Label* label = detailLabel(s)) label->setText(it->second);
-}
-
-}  // namespace
-
 void InvestigationStage::setItemText(const std::string& str) {
-    writeCard(*this, itemCards, str);
+    StageCommon::writeCard(*this, uilZmFileLabelDetail, itemCards, str);
 }
 
 void InvestigationStage::setCharaText(const std::string& str) {
-    writeCard(*this, charaCards, str);
+    StageCommon::writeCard(*this, uilZmFileLabelDetail, charaCards, str);
 }
 
 void InvestigationStage::setPicDetail(const std::string& str) {
-    if (!goZmItemPicDetail) goZmItemPicDetail = world().find("ZmPicDetailButton");
-    showButton(goZmItemPicDetail.get(), detailPictureShown(str));
+    StageCommon::showDetailButton(world(), goZmItemPicDetail, detailPictureShown(str));
 }
 
 bool InvestigationStage::detailPictureShown(const std::string&) const {
@@ -616,19 +554,11 @@ void InvestigationStage::setGrayOverZoom() {
 
 void InvestigationStage::showPicDetail() {
     playSound("button");
-    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) iGrayScreenDepth = gray->depth();
     if (strItemSelectNum.empty() || !detailPictureShown(strItemSelectNum)) return;
-    const std::optional<int> n = keyNumber(strItemSelectNum, "Item");
-    if (!n) return;
-    setMiddleObj("ZmItem" + std::to_string(*n) + "PicDetail", goZmItemTmp);
-    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) gray->setDepth(kGrayUnderDetailDepth);
+    StageCommon::openDetailPicture(*this, strItemSelectNum, goZmItemTmp, iGrayScreenDepth);
 }
 
 void InvestigationStage::resetPicDetail() {
     playSound("cancel");
-    if (goZmItemTmp) {
-        world().destroy(goZmItemTmp.get());
-        goZmItemTmp.reset();
-    }
-    if (platform::Sprite* gray = spriteOf(world().find("GrayScreen(Clone)"))) gray->setDepth(iGrayScreenDepth);
+    StageCommon::closeDetailPicture(*this, goZmItemTmp, iGrayScreenDepth);
 }

@@ -154,6 +154,9 @@ public:
     static std::string placeBackground(int place);
 
 protected:
+    // With more entries than this the file is full: a new item shows its card but is not filed.
+    static constexpr int kMaxFiledItems = 23;
+
     // ---- what a stage adds to the family's shapes ---------------------------------------------------
     // The search table: plays what the spot does; false for a name the stage does not know.
     virtual bool searchSpot(const std::string& name);

@@ -17,8 +17,6 @@ constexpr int kClassroom = 1;
 constexpr int kCorridor = 2;
 constexpr int kGym = 3;
 constexpr float kFirstVisitWait = 2.0f;
-constexpr int kGrayOverZoom = 1201;
-constexpr int kMaxFiledItems = 23;
 
 constexpr const char* kQuestion = "―行動を選択してください―";
 constexpr const char* kAnswerChase = "うさぎの子どもを追いかける";

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -133,4 +134,28 @@ TEST(Gentou, AMissingAssetsFolderFailsWithAReason) {
                               (data.path / "nothing").string(), "--data-dir", data.path.string()});
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("Launch"), std::string::npos) << r.output;
+}
+
+TEST(Gentou, AutoplayPlaysEveryRouteAndReportsEachStage) {
+    const Outcome r = gentou({"--autoplay", "route"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("stage 1: cleared in"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("stage 1: game over reached as planned"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("every route played"), std::string::npos) << r.output;
+}
+
+TEST(Gentou, AutoplayFailsOnARouteThatCannotBePlayed) {
+    TempDir routes;
+    std::ofstream(routes.path / "new-game.route") << "scene Title\ntap NoSuchButton\n";
+    const Outcome r = gentou({"--autoplay", "route", "--routes", routes.path.string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("new-game.route:2: tap NoSuchButton"), std::string::npos) << r.output;
+}
+
+TEST(Gentou, TheMonkeyTapsAtRandomInsideTheStageAndFindsNothingWrong) {
+    const Outcome r = gentou({"--autoplay", "monkey", "--seed", "3", "--frames", "3000"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("monkey: seed 3, stage 1, 3000 frames"), std::string::npos) << r.output;
+    const Outcome bad = gentou({"--autoplay", "monkey", "--seconds", "3"});
+    EXPECT_EQ(bad.status, 2) << "the monkey counts frames";
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "PresentationTestWorld.h"
+#include "engine/ItemManager.h"
 #include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PlaneTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiCamera.h"
@@ -64,6 +66,11 @@ class TapStage : public TestStage {
     void setTalkMenuOpt(const std::string& str) override {
         journal.push_back("talkMenu(" + str + ")");
     }
+    void setUseItemCharaAction(const std::string& strItem, const std::string& strChara) override {
+        journal.push_back("showItem(" + strItem + "," + strChara + ")");
+    }
+    void showPicDetail() override { journal.push_back("showPicDetail"); }
+    void resetPicDetail() override { journal.push_back("resetPicDetail"); }
 };
 
 // The real Game scene of stage 1 with TapStage, entered and idle.
@@ -340,4 +347,235 @@ TEST(Portraits, EachFigureSendsItsOwnNumberToTheTalkMenu) {
         EXPECT_FALSE(t.tapOn(body)) << "during a talk the mask takes the tap";
         EXPECT_EQ(st->count("talkMenu(" + n + ")"), 2);
     }
+}
+
+// ---- the court, the card's detail picture and the file's present button -------------------------
+
+namespace {
+
+constexpr int kCourtPlace = 12;
+// Where the stage raises its gray screen while the detail picture is up: over the zoom view's
+// buttons (6003), under the picture.
+constexpr int kGrayUnderDetailDepth = 6004;
+
+struct OverlayCase {
+    const char* name;
+    bool shown;
+};
+// The stage switches the later views on as the trial moves; the first stands from the start.
+const OverlayCase kCourtOverlays[] = {
+    {"bg_saiban1", true}, {"bg_saiban2", false}, {"bg_saiban3", false}, {"bg_saiban5", false}};
+
+// A scene object under the UI root, active or not.
+SceneObject* uiChild(World& w, const char* name) {
+    SceneObject* root = w.find("UI Root");
+    return root ? root->findChild(name) : nullptr;
+}
+
+// The zoom view as a card opens it: background, close button and the file's mask depth.
+void openZoomView(TapWorld& t) {
+    t.gm()->goZmItemBg->setActive(true);
+    t.gm()->goBatuButton->setActive(true);
+    t.gm()->goZmFileLabelDetail->setActive(true);
+    t.gm()->goMask->getComponent<Sprite>()->setDepth(StgBase::kMaskDepthFile);
+}
+
+void showButton(SceneObject& o, bool on) {
+    o.getComponent<Sprite>()->setEnabled(on);
+    o.getComponent<BoxCollider>()->setEnabled(on);
+}
+
+size_t drawIndex(const std::vector<Widget*>& list, const SceneObject* o) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (&list[i]->gameObject() == o) return i;
+    return list.size();
+}
+
+}  // namespace
+
+// The court is one background with its views as overlays: the first shown, the others ready for
+// the stage to switch on. All lie under the idle mask and take no taps, so figures and buttons
+// answer over them.
+TEST(CourtBackground, ShowsTheFirstViewAndKeepsTheOthersReadyUnderTheMask) {
+    TapWorld t;
+    t.st()->setObjBg(kCourtPlace);
+    t.run.frame();
+    const std::vector<SceneObject*> shown = t.w.findAllWithTag("NormalBg");
+    ASSERT_EQ(shown.size(), 1u);
+    SceneObject* bg = shown[0];
+    EXPECT_EQ(bg->name(), "Bg12(Clone)");
+    const Sprite* picture = bg->getComponent<Sprite>();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->spriteName(), "Bg12");
+    EXPECT_TRUE(picture->enabled());
+    const Vec3 fullScreen(UiCamera::kCanvasWidth, UiCamera::kCanvasHeight, 0);
+    EXPECT_EQ(picture->size(), fullScreen);
+    EXPECT_FALSE(hasButtonOrCollider(*bg));
+
+    std::set<std::string> names;
+    for (const SceneObject* child : bg->children()) names.insert(child->name());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"bg_saiban1", "bg_saiban2", "bg_saiban3", "bg_saiban5"}));
+    for (const OverlayCase& c : kCourtOverlays) {
+        SCOPED_TRACE(c.name);
+        SceneObject* overlay = bg->findChild(c.name);
+        ASSERT_TRUE(overlay);
+        EXPECT_TRUE(overlay->activeInHierarchy()) << "the stage finds it by name";
+        const Sprite* view = overlay->getComponent<Sprite>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->spriteName(), c.name);
+        EXPECT_EQ(view->enabled(), c.shown);
+        EXPECT_EQ(view->size(), fullScreen);
+        EXPECT_GT(view->depth(), picture->depth());
+        EXPECT_LT(view->depth(), StgBase::kMaskDepthIdle);
+    }
+
+    // Switched on, the later views draw over the first, and a standing figure over them all.
+    for (const OverlayCase& c : kCourtOverlays)
+        bg->findChild(c.name)->getComponent<Sprite>()->setEnabled(true);
+    SceneObject* figure = t.st()->setBottomObj("Chara/Chara1");
+    t.run.frame();
+    const std::vector<Widget*> list = findUiCamera(t.w)->drawList();
+    const size_t first = drawIndex(list, bg->findChild("bg_saiban1"));
+    EXPECT_LT(drawIndex(list, bg), first);
+    for (const char* later : {"bg_saiban2", "bg_saiban3", "bg_saiban5"}) {
+        const size_t at = drawIndex(list, bg->findChild(later));
+        ASSERT_LT(at, list.size()) << later << " is not drawn";
+        EXPECT_GT(at, first) << later;
+        EXPECT_LT(at, drawIndex(list, figure->findChild("FullBody"))) << later;
+    }
+    EXPECT_LT(drawIndex(list, bg->findChild("bg_saiban3")),
+              drawIndex(list, bg->findChild("bg_saiban5")));
+    EXPECT_TRUE(t.tapOn(figure->findChild("FullBody"))) << "the court takes no taps";
+}
+
+// The card's detail button waits hidden beside the zoom view's close button: found by name, it
+// takes no tap until the stage shows it, and then reaches the stage over the file's mask without
+// covering the close button or the card's text.
+TEST(ZoomView, TheDetailButtonWaitsHiddenAndOpensThePictureWhenShown) {
+    TapWorld t;
+    SceneObject* button = t.w.find("ZmPicDetailButton");
+    ASSERT_TRUE(button) << "the stages find it by name: it must be active in the scene";
+    EXPECT_EQ(button->parent(), t.w.find("UI Root"));
+    const auto* sprite = button->getComponent<Sprite>();
+    const auto* collider = button->getComponent<BoxCollider>();
+    const auto* btn = button->getComponent<MyLib::BtnMng>();
+    ASSERT_TRUE(sprite && collider && btn);
+    EXPECT_FALSE(sprite->enabled());
+    EXPECT_FALSE(collider->enabled());
+    EXPECT_EQ(btn->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+    EXPECT_EQ(btn->strFuncName, "showPicDetail");
+    EXPECT_TRUE(btn->strArrArg.empty());
+
+    SceneObject* close = uiChild(t.w, "BatuButton");
+    SceneObject* card = uiChild(t.w, "ZmFileLabelDetail");
+    ASSERT_TRUE(close && card);
+    EXPECT_EQ(UiCamera::colliderDepth(*button), UiCamera::colliderDepth(*close));
+    EXPECT_GT(sprite->depth(), t.gm()->goZmItemBg->getComponent<Sprite>()->depth());
+    EXPECT_FALSE(colliderBox(t.w, *button).overlaps(colliderBox(t.w, *close)));
+    EXPECT_FALSE(colliderBox(t.w, *button)
+                     .overlaps(canvasBox(t.w, *card, {}, card->getComponent<Label>()->size())));
+
+    openZoomView(t);
+    t.run.frame();
+    EXPECT_FALSE(t.tapOn(button)) << "hidden, it takes no tap";
+    EXPECT_FALSE(t.st()->has("showPicDetail"));
+    showButton(*button, true);
+    EXPECT_TRUE(t.tapOn(button));
+    EXPECT_EQ(t.st()->count("showPicDetail"), 1);
+}
+
+// The enlarged photo lies over the gray screen the stage raises to 6004, so while it is up only its
+// own close control answers; and it goes with the zoom view it was opened from.
+TEST(ZoomView, TheDetailPictureClosesByItsOwnControlAndLeavesWithTheZoomView) {
+    TapWorld t;
+    openZoomView(t);
+    SceneObject* detailButton = t.w.find("ZmPicDetailButton");
+    ASSERT_TRUE(detailButton);
+    showButton(*detailButton, true);
+    t.st()->setGrayScreen();
+    t.st()->startGrayScreen();
+    ASSERT_TRUE(t.st()->goGrayScreen);
+    t.st()->goGrayScreen->getComponent<Sprite>()->setDepth(kGrayUnderDetailDepth);
+    ObjRef picture;
+    t.st()->setMiddleObj("ZmItem/ZmItem4PicDetail", picture);
+    t.run.frame();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->name(), "ZmItem4PicDetail(Clone)");
+    EXPECT_EQ(picture->tag(), "ItemZm");
+    EXPECT_EQ(picture->parent(), t.gm()->goMiddleObj.get());
+    const Sprite* photo = picture->getComponent<Sprite>();
+    ASSERT_TRUE(photo);
+    EXPECT_GT(photo->depth(), kGrayUnderDetailDepth);
+
+    std::vector<SceneObject*> controls;
+    for (SceneObject* child : picture->children())
+        if (child->getComponent<MyLib::BtnMng>()) controls.push_back(child);
+    ASSERT_EQ(controls.size(), 1u);
+    SceneObject* close = controls[0];
+    const auto* btn = close->getComponent<MyLib::BtnMng>();
+    EXPECT_EQ(btn->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+    EXPECT_EQ(btn->strFuncName, "resetPicDetail");
+    EXPECT_TRUE(btn->strArrArg.empty());
+    EXPECT_GT(UiCamera::colliderDepth(*close), photo->depth());
+
+    EXPECT_FALSE(t.tapOn(t.gm()->goBatuButton.get()))
+        << "the gray screen covers the zoom view's close";
+    EXPECT_FALSE(t.tapOn(detailButton)) << "the gray screen covers the detail button";
+    EXPECT_FALSE(t.st()->has("showPicDetail"));
+    EXPECT_TRUE(t.tapOn(close));
+    EXPECT_EQ(t.st()->count("resetPicDetail"), 1);
+
+    t.gm()->gameObject().getComponent<ItemManager>()->execZmItemOut();
+    EXPECT_FALSE(picture) << "the zoom view's close removes the picture by its tag";
+}
+
+// The present button comes with the file, hidden. Shown, it shows the selected entry to the court
+// (character 11) and lies clear of every other button of the file and of every icon slot, so a
+// tap meant for an icon or a tab never presents.
+TEST(EvidenceFile, ThePresentButtonShowsTheSelectionToTheCourtAndCoversNothing) {
+    TapWorld t;
+    ObjRef fileRef;
+    SceneObject* file = t.st()->setBottomObj("File", fileRef);
+    ASSERT_TRUE(file);
+    SceneObject* present = file->findChild("TeijiButton");
+    ASSERT_TRUE(present);
+    const auto* btn = present->getComponent<MyLib::BtnMng>();
+    ASSERT_TRUE(btn && present->getComponent<Sprite>() && present->getComponent<BoxCollider>());
+    EXPECT_EQ(btn->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
+    EXPECT_EQ(btn->strFuncName, "setTalkMenu");
+    EXPECT_EQ(btn->strArrArg, std::vector<std::string>{"11"});
+    EXPECT_FALSE(present->getComponent<Sprite>()->enabled());
+    EXPECT_FALSE(present->getComponent<BoxCollider>()->enabled());
+    EXPECT_GT(UiCamera::colliderDepth(*present), StgBase::kMaskDepthFile);
+
+    const Box box = colliderBox(t.w, *present);
+    std::set<std::string> checked;
+    for (SceneObject* o : t.w.allObjects()) {
+        if (o == present || !inTree(o, file) || !o->getComponent<BoxCollider>()) continue;
+        checked.insert(o->name());
+        EXPECT_FALSE(box.overlaps(colliderBox(t.w, *o))) << "lies over " << o->name();
+    }
+    for (const char* other :
+         {"ItemNonActive", "PersonNonActive", "UpCursor", "DownCursor", "FileReset"})
+        EXPECT_TRUE(checked.count(other)) << other << " was not looked at";
+    const ItemManager* im = t.gm()->gameObject().getComponent<ItemManager>();
+    for (const char* iconPath : {"Item/Item1icon", "Chara/Chara1icon"}) {
+        SceneObject* icon = t.st()->setBottomObj(iconPath);
+        ASSERT_TRUE(icon) << iconPath;
+        for (size_t slot = 0; slot < im->v3ArrIconPosition.size(); ++slot) {
+            icon->setLocalPosition(im->v3ArrIconPosition[slot]);
+            EXPECT_FALSE(box.overlaps(colliderBox(t.w, *icon))) << iconPath << " in slot " << slot;
+        }
+        t.w.destroy(icon);
+    }
+
+    t.gm()->goMask->getComponent<Sprite>()->setDepth(StgBase::kMaskDepthFile);
+    t.run.frame();
+    EXPECT_FALSE(t.tapOn(present)) << "hidden, it takes no tap";
+    showButton(*present, true);
+    t.st()->bItemSelect = true;
+    t.st()->strItemSelectNum = "Item4";
+    EXPECT_TRUE(t.tapOn(present));
+    EXPECT_TRUE(t.st()->has("showItem(Item4,11)"));
 }

@@ -118,6 +118,28 @@ TEST(PPManager, EveryWriteAndDeleteIsSavedAtOnce) {
     EXPECT_TRUE(store.keys().empty());
 }
 
+TEST(PPManager, WritesInABatchAreSavedOnceWhenTheOutermostBatchCloses) {
+    MemoryStore store;
+    SaveWorld sw(store);
+    const int saves = store.saveCount();
+    {
+        const PPManager::Batch outer(sw.pp);
+        sw.pp->setPP("ClearStgNum", 1);
+        {
+            const PPManager::Batch inner(sw.pp);
+            sw.pp->setPP("ChallengeStgNum", 2);
+        }
+        sw.pp->deletePP("Start");
+        EXPECT_EQ(store.saveCount(), saves) << "nothing saved while a batch is open";
+        EXPECT_EQ(store.getInt("ChallengeStgNum"), 2) << "the store itself is up to date";
+    }
+    EXPECT_EQ(store.saveCount(), saves + 1);
+    { const PPManager::Batch empty(sw.pp); }
+    EXPECT_EQ(store.saveCount(), saves + 1) << "a batch that wrote nothing saves nothing";
+    sw.pp->setPPTalk(3);
+    EXPECT_EQ(store.saveCount(), saves + 2) << "after the batch, writes save at once again";
+}
+
 TEST(PPManager, CountersAreCachedAndOnlyTheTwoNamesUpdateTheCache) {
     MemoryStore store;
     SaveWorld sw(store);

@@ -153,8 +153,8 @@ TEST(SocialManager, ProvidedLinksReplaceTheMakersPagesAndFillLinksTheSceneLeftEm
               (std::vector<std::string>{
                   "https://maker.example/contact", "https://maker.example/games",
                   "https://store.example/gentou", "https://twitter.com/gentou_game"}));
-    EXPECT_EQ(t.w.log().errorCount(), 1)
-        << "the empty LINE link is refused by the device, with a line";
+    EXPECT_EQ(t.w.log().errorCount(), 0) << "a page left unset is a setting, not a fault";
+    EXPECT_TRUE(t.w.log().contains("no page set for this link"));
 }
 
 TEST(SocialManager, ALinkThatIsNotAWebOrMailLinkIsRefusedAndLogged) {

@@ -271,8 +271,12 @@ TEST(InvestigationFrame, ArrivalStartsTheFirstFirstVisitThatHolds) {
             if (l.rfind("scPlace", 0) == 0) routines.push_back(l);
         EXPECT_EQ(routines, c.routines);
         EXPECT_EQ(s->bGameOverTextStart, c.dead);
-        if (c.dead) EXPECT_TRUE(t.talkShown()) << "the game-over row plays";
-        if (c.routines == std::vector<std::string>{"scPlace2Talk"}) EXPECT_TRUE(s->flag2);
+        if (c.dead) {
+            EXPECT_TRUE(t.talkShown()) << "the game-over row plays";
+        }
+        if (c.routines == std::vector<std::string>{"scPlace2Talk"}) {
+            EXPECT_TRUE(s->flag2);
+        }
     }
 }
 
@@ -350,7 +354,9 @@ TEST(InvestigationFrame, ThinkLooksUpStepAndPlace) {
         EXPECT_EQ(t.talkShown(), c.plays);
         EXPECT_EQ(t.searchPanelShown(), !c.plays);
         EXPECT_EQ(t.errorCount() - before, c.plays ? 0 : 1);
-        if (c.plays) EXPECT_TRUE(t.store.hasKey(c.key));
+        if (c.plays) {
+            EXPECT_TRUE(t.store.hasKey(c.key));
+        }
         EXPECT_EQ(s->bThinkCommentActive, c.plays);
     }
 }

@@ -30,8 +30,11 @@ fs::path routeFile(const std::string& name) {
     return sourceDir() / "data" / "routes" / (name + ".route");
 }
 
-PlayWorld::PlayWorld(std::optional<fs::path> storeFile) : game(config(storeFile)) {
+PlayWorld::PlayWorld(std::optional<fs::path> storeFile,
+                     const std::function<void(platform::PreferenceStore&)>& before)
+    : game(config(storeFile)) {
     game.useBackend(audio, device);
+    if (before) before(game.store());
     std::string error;
     if (!game.start(error)) game.world().log().error("test: " + error);
     run.frame();

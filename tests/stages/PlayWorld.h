@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "tools/autoplay/Route.h"
 
 class StgBase;
+namespace platform {
+class PreferenceStore;
+}
 
 // The whole game on the headless back end with the shipped scenes, templates and tables, as
 // gentou runs it: the launch scene first. The store is in memory unless a file is given (the
@@ -19,7 +23,9 @@ class StgBase;
 struct PlayWorld {
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit PlayWorld(std::optional<std::filesystem::path> storeFile = std::nullopt);
+    // `before` fills the store before the game starts (the managers read it then).
+    explicit PlayWorld(std::optional<std::filesystem::path> storeFile = std::nullopt,
+                       const std::function<void(platform::PreferenceStore&)>& before = {});
 
     Game game;
     platform::headless::RecordingAudioOutput audio{game.world()};

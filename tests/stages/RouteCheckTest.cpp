@@ -15,6 +15,7 @@
 
 #include "platform/core/Log.h"
 #include "stages/investigation/Stg1.h"
+#include "stages/trial/Stg2.h"
 #include "tools/datacheck/RouteCheck.h"
 
 namespace {
@@ -74,7 +75,7 @@ routecheck::StageRoutes routesOf(const InvestigationStage& stage, const std::str
     r.stageTalks = rows.stageTalks;
     r.questionRows = rows.questionRows;
     r.savePoints = stage.iMaxSavePoint;
-    r.gameOverRow = stage.iGameOverRow;
+    r.gameOverRows = {stage.iGameOverRow};
     r.commonTalks = rows.commonTalks;
     r.thinkTalks = rows.thinkTalks;
     return r;
@@ -120,11 +121,16 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
         r.stageTalks = std::move(talks);
         r.savePoints = std::move(saves);
         r.questionRows = std::move(questions);
-        r.gameOverRow = gameOver;
+        if (gameOver) r.gameOverRows = {gameOver};
         return r;
     };
     const Case cases[] = {
         {"a sound table", {"a||Next", "b|1|Question", "c||", "d||GameOver"}, routes({1, 3}, {2}, {2}, 4), {}},
+        {"a talk into a question nobody asks",
+         {"a||Next", "b||Question"},
+         routes({1}),
+         {"stgT row 2: the talk from row 1 asks a question the stage does not know",
+          }},
         {"a named row past the end", {"a||"}, routes({5}), {"stgT row 5: the code plays this row, but the table has no such row"}},
         {"a named row that is blank", {"a||", "||", "c||"}, routes({2}), {"stgT row 2: the code starts a talk here, but the row is blank"}},
         {"a named row inside a talk",
@@ -221,4 +227,37 @@ TEST(RouteCheck, StageOneSearchesEverySpotOfItsPlacesAndNothingElse) {
     std::set<std::string> table;
     for (const Stg1::SearchRow& r : Stg1::searchTable()) table.insert(r.spot);
     EXPECT_EQ(spots, table);
+}
+
+TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
+    const MyLib::CsvGrid table = fixture({"a||", "b||Next", "c||", "d||StgEnd"});
+    routecheck::StageRoutes routes;
+    routes.stageTable = "stgT";
+    routes.stageTalks = {1, 2, 4};
+    routes.endsMustBeRouted = true;
+    routes.routedEnds = {1};
+    EXPECT_EQ(texts(routecheck::checkStage(table, routes)),
+              std::vector<std::string>{"stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on"});
+}
+
+namespace {
+
+routecheck::StageRoutes trialRoutes(const TrialStage& stage, const std::string& table) {
+    const TrialStage::Rows rows = stage.routeRows();
+    routecheck::StageRoutes r;
+    r.stageTable = table;
+    r.stageTalks = rows.talks;
+    r.questionRows = rows.questionRows;
+    r.savePoints = stage.iMaxSavePoint;
+    r.gameOverRows = stage.iGameOverRows;
+    r.endsMustBeRouted = true;
+    for (const auto& [row, routine] : stage.endTalkRoutines) r.routedEnds.push_back(row);
+    return r;
+}
+
+}  // namespace
+
+TEST(RouteCheck, StageTwosTableCarriesEveryRouteTheTrialPlays) {
+    const Stg2 stage;
+    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg2"), trialRoutes(stage, "stg2"))), std::vector<std::string>{});
 }

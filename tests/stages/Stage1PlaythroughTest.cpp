@@ -36,14 +36,17 @@ const std::map<std::string, Expected> kAtMark = {
 
 // Checks the store at each mark; a test may stop the route at one.
 struct MarkChecks {
+    MarkChecks(PlayWorld& world, std::string stop) : p(world), stopAt(std::move(stop)) {}
     PlayWorld& p;
     std::string stopAt;
     std::vector<std::string> reached;
     bool operator()(const std::string& mark) {
         reached.push_back(mark);
-        if (auto it = kAtMark.find(mark); it != kAtMark.end())
-            for (const auto& [key, value] : it->second)
+        if (auto it = kAtMark.find(mark); it != kAtMark.end()) {
+            for (const auto& [key, value] : it->second) {
                 EXPECT_EQ(p.value(key), value) << "at " << mark << ": " << key;
+            }
+        }
         return mark != stopAt;
     }
 };

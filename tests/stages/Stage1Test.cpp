@@ -218,7 +218,9 @@ TEST(Stage1, AResumeGoesBackToTheHighestListedSavePointReached) {
         EXPECT_EQ(s->strThinkStatus, "Step" + std::to_string(c.step));
         EXPECT_EQ(t.talkShown(), c.replays);
         EXPECT_TRUE(s->bFirstShowPlace2);
-        if (c.replays) ASSERT_TRUE(t.readTalk());
+        if (c.replays) {
+            ASSERT_TRUE(t.readTalk());
+        }
         t.run.seconds(8);
         EXPECT_EQ(s->goHelp.get(), nullptr) << "a resumed stage never shows the help by itself";
         for (int row : c.saved) EXPECT_EQ(t.store.getInt("Talk" + std::to_string(row)), row) << "nothing saved is lost";

@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::string_view kTalkWindow = "UI Root/TalkCommon";
 constexpr std::string_view kTalkTap = "UI Root/TalkCommon/Tap";
+constexpr std::string_view kCardClose = "UI Root/BatuButton";
 constexpr double kTalkGoneSeconds = 1.0;
 
 std::string_view trim(std::string_view s) {
@@ -108,7 +109,9 @@ bool RoutePlayer::readTalk(double seconds) {
         [&] {
             if (activeObject(world_, kTalkWindow)) {
                 goneFor = 0;
-                platform::tapObject(world_, std::string(kTalkTap), run_.frameTime());
+                // A card handed out in the middle of a talk is read and closed before it goes on.
+                if (!platform::tapObject(world_, std::string(kCardClose), run_.frameTime()))
+                    platform::tapObject(world_, std::string(kTalkTap), run_.frameTime());
                 return false;
             }
             goneFor += run_.frameTime();

@@ -20,7 +20,8 @@ class HeadlessRunner;
 //   tap SearchButton            wait until the object (name or path) can be tapped, tap it
 //   talk                        read the talk on screen to its end: tap the talk window until
 //                               it has been gone for a second (talks that lead straight into
-//                               another are read through)
+//                               another are read through; a card handed out while the talk is
+//                               on screen is closed)
 //   read UI Root/Tap until Game tap the object whenever it can be tapped until the scene loads
 //   wait 2.5                    let game time pass
 //   mark cleared-question       a point the caller can check the game at

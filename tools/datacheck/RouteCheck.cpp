@@ -37,7 +37,7 @@ bool blank(const MyLib::CsvGrid& grid, int row) {
 }  // namespace
 
 std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind, int first,
-                               const std::vector<int>& otherEntries, std::string* endWord) {
+                               const std::vector<int>& otherEntries, std::string* endWord, int* endRow) {
     std::vector<Finding> out;
     if (first < 1 || first >= grid.rows()) {
         out.push_back({table, first, "the code plays this row, but the table has no such row"});
@@ -74,6 +74,7 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
         if (*control == "Next") continue;
         if (!endsTalk(kind, *control)) out.push_back({table, row, "unknown control word \"" + std::string(*control) + "\""});
         if (endWord) *endWord = std::string(*control);
+        if (endRow) *endRow = row;
         return out;
     }
 }
@@ -82,14 +83,23 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
     const std::string& name = routes.stageTable;
     std::vector<Finding> out;
     const auto add = [&](std::vector<Finding> more) { out.insert(out.end(), more.begin(), more.end()); };
-    for (int row : routes.stageTalks) add(checkTalk(stage, name, Kind::Stage, row, {}));
+    for (int row : routes.stageTalks) {
+        std::string word = "-";
+        int end = 0;
+        add(checkTalk(stage, name, Kind::Stage, row, {}, &word, &end));
+        if (word == "Question" && !contains(routes.questionRows, end))
+            out.push_back({name, end, "the talk from row " + std::to_string(row) + " asks a question the stage does not know"});
+        if (word.empty() && routes.endsMustBeRouted && !contains(routes.routedEnds, end))
+            out.push_back({name, end, "the talk from row " + std::to_string(row) +
+                                          " ends where the stage starts nothing: no way on"});
+    }
     for (int row : routes.questionRows)
         if (!stage.is(row, col::kColControl, "Question"))
             out.push_back({name, row, "the code asks its question here, but the row does not open the question menu"});
-    if (routes.gameOverRow) {
+    for (int row : routes.gameOverRows) {
         std::string end;
-        add(checkTalk(stage, name, Kind::Stage, routes.gameOverRow, {}, &end));
-        if (end != "GameOver") out.push_back({name, routes.gameOverRow, "the game-over talk does not end on GameOver"});
+        add(checkTalk(stage, name, Kind::Stage, row, {}, &end));
+        if (end != "GameOver") out.push_back({name, row, "the game-over talk does not end on GameOver"});
     }
     for (int r = 1; r < stage.rows(); ++r) {
         const bool flagged = stage.is(r, col::kColSave, "1");

@@ -24,7 +24,11 @@ struct StageRoutes {
     std::vector<int> stageTalks;     // rows ctrlTalk is called with
     std::vector<int> questionRows;   // rows that must open the question menu
     std::vector<int> savePoints;     // the stage's save-point list
-    int gameOverRow = 0;             // its talk must end on "GameOver"
+    std::vector<int> gameOverRows;   // their talks must end on "GameOver"
+    // A trial has nothing to tap between talks: a talk may end on the empty word only where the
+    // stage starts something at that row's end.
+    bool endsMustBeRouted = false;
+    std::vector<int> routedEnds;
     std::vector<int> commonTalks;
     std::vector<int> thinkTalks;
 };
@@ -34,7 +38,8 @@ enum class Kind { Stage, Common, Think };
 // One talk from `first`: where it ends, with findings for what goes wrong on the way.
 // `otherEntries` are rows no talk may run into (the shared tables' entry rows of every stage).
 std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind, int first,
-                               const std::vector<int>& otherEntries, std::string* endWord = nullptr);
+                               const std::vector<int>& otherEntries, std::string* endWord = nullptr,
+                               int* endRow = nullptr);
 
 // The stage table with its own lists.
 std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& routes);

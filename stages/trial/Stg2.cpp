@@ -1,0 +1,245 @@
+#include "stages/trial/Stg2.h"
+
+#include <algorithm>
+
+#include "engine/GameManager.h"
+#include "platform/core/World.h"
+#include "platform/ui/AlphaTween.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/PPManager.h"
+
+namespace {
+
+constexpr float kFadeSeconds = 3.0f;
+constexpr platform::Color32 kUsedIcon{70, 70, 70, 255};
+
+void setTweenDuration(const platform::ObjRef& o, float seconds) {
+    if (auto* tween = o ? o->getComponent<platform::AlphaTween>() : nullptr) tween->setDuration(seconds);
+}
+
+}  // namespace
+
+const platform::MessageTable& Stg2::messages() {
+    static const platform::MessageTable table(&TrialStage::messages());
+    return table;
+}
+
+Stg2::Stg2() {
+    features.saveBgAtSavePoint = true;
+    features.zoomCloseMaskDepth = kMaskDepthTalk;
+    iMaxSavePoint = {1, 15, 27, 44, 71, 94, 103, 208, 236, 262, 287, 305, 336, 346, 375, 441, 456};
+    iGameOverRow = kRowGameOver;
+    iGameOverRows = {kRowGameOverSuicide, kRowGameOver};
+    strMusic = {"saiban", "kanasimi", "mystery", "kinpaku_think", "mystery_harry", "horror_inai", "horror_huan",
+                "mystery_aku"};
+    // The victim's entry is "Chara13" in the list as in the keys, so a resumed file is the file
+    // the stage started with.
+    startItems = {"Item1", "Item2"};
+    startCharas = {"Chara1", "Chara13", "Chara3", "Chara10"};
+    questions = {
+        {{104, 122, 149, 162, 201},
+         kTopicsTitle,
+         {{"発見時刻について", 113, 0}, {"凶器について", 130, 0}, {"発見時について", 150, 0}, {"現場について", 172, 0}},
+         0},
+        {{215, 233}, "―白ウサギは―", {{"自殺だと思う", 220, -0.2f}, {"自殺ではないと思う", 236, 0.2f}}, 0},
+        {{222}, "―本当に白ウサギは―", {{"白ウサギは絶対自殺だ", kRowGameOverSuicide, -0.2f}, {"やっぱり考えなおす", 230, 0.2f}}, 0},
+        {{316, 333}, "―答えを選んでください―", {{"間違っていない", 326, -0.3f}, {"間違っている", 336, 0.3f}}, 0.3f},
+        {{379, 398}, "―私は無罪を―", {{"証明できる", 386, -0.2f}, {"証明できない", 401, -0.2f}}, 0.2f},
+    };
+    wrongMode = {kFileCost, -kFileCost, kRowContradiction, kRowWrongPoint};
+    endTalkRoutines = {{kRowSceneChange, {"scFadePackToTalk", 2.8f}}};
+
+    itemCards = {
+        {"Item1", "【通学カバン】@アリスのカバン。教科書と辞書が入っている。"},
+        {"Item2", "【筆記用具】@アリスの筆箱。シャープペンと消しゴム、定規。"},
+        {"Item3", "【凶器】@どこででも手に入る物。指紋は見つかっていない。"},
+        {"Item4", "【現場写真】@東棟・視聴覚室の現場写真。@拡大して見ることができる。"},
+        {"Item5", "【死亡推定時刻】@16時10分から18時20分のあいだ。"},
+        {"Item6", "【視聴覚室の合鍵】@視聴覚室の合鍵。@誰のものか分からない指紋がついている。"},
+    };
+    charaCards = {
+        {"Chara1", "【アリス】@この物語の主人公。@まだ自分の状況が分かっていない。"},
+        {"Chara3", "教室で出会った子ども。@正体はよく分からない。"},
+        {"Chara5", "【ハートの女王】@最初に遺体を見つけた、というだけで@被告人として扱われている。"},
+        {"Chara6", "【いかれ帽子屋】@幻灯審問の検察官。@はぐらかすような話し方をする。"},
+        {"Chara10", "【イモムシ先生】@2年3組の担任。少しそっけない。"},
+        {"Chara11", "【赤の王様】@幻灯審問を治める王。@誰も逆らうことはできない。"},
+        {"Chara2", "【白ウサギ】@東棟・視聴覚室で@遺体となって見つかった。"},
+        {"Chara4", "東棟・視聴覚室で@遺体となって見つかった。"},
+        {"Chara13", "【白ウサギ】@東棟・視聴覚室で@遺体となって見つかった。"},
+    };
+}
+
+TrialStage::Rows Stg2::routeRows() const {
+    Rows rows = TrialStage::routeRows();
+    rows.talks.insert(rows.talks.end(), {kRowAfterSceneChange, kRowAllTopicsHeard, kRowWrongEvidence, kRowSpareKey,
+                                         kRowWeapon, kRowPhoto, kRowStepPassed});
+    return rows;
+}
+
+// ---- topics and questions -----------------------------------------------------------------------
+
+void Stg2::chkQuestionCheckPanel() {
+    platform::SceneObject* menu = goQuestionMenu.get();
+    if (!menu) return;
+    for (int k = 0; k < 4; ++k)
+        if (*topicFlags[k])
+            if (platform::SceneObject* mark = menu->findChild("AnsCheck" + std::to_string(k + 1)))
+                if (auto* sprite = mark->getComponent<platform::Sprite>()) sprite->setEnabled(true);
+}
+
+void Stg2::setQuestionMenuOption(int i) {
+    if (std::all_of(std::begin(topicFlags), std::end(topicFlags), [](const bool* f) { return *f; })) {
+        // Every topic heard: the court moves on instead of asking again.
+        if (goQuestionMenu) world().destroy(goQuestionMenu.get());
+        goQuestionMenu.reset();
+        for (bool* f : topicFlags) *f = false;
+        ctrlTalk(kRowAllTopicsHeard);
+        return;
+    }
+    TrialStage::setQuestionMenuOption(i);
+}
+
+void Stg2::onAnswer(int k, const TrialQuestion& q) {
+    bPlaceButton2 = true;
+    if (PPManager* pp = PPManager::instance()) pp->setPPPlaceButton(2);
+    if (q.title == kTopicsTitle && k >= 1 && k <= 4) *topicFlags[k - 1] = true;
+}
+
+// ---- items on the way ---------------------------------------------------------------------------
+
+void Stg2::setNextTalkOption(int i) {
+    struct Given {
+        int row;
+        const char* item;
+        bool* flag;
+    };
+    const Given given[] = {{122, "Item5", &bItem5Get}, {138, "Item3", &bItem3Get}, {177, "Item4", &bItem4Get},
+                           {196, "Item6", &bItem6Get}};
+    for (const Given& g : given)
+        if (g.row == i && !*g.flag) {
+            ctrlGetItem(g.item);
+            *g.flag = true;
+        }
+    TrialStage::setNextTalkOption(i);
+}
+
+// ---- the file and the present step --------------------------------------------------------------
+
+void Stg2::setPowerFileMenu() {
+    if (iTalkSaveLastNum > kItemsPassedAfter || bUseItem4) {
+        bFirstFileMenuSaiban = bUseItem3 = bNoUseItem3 = true;
+        return;
+    }
+    // A second try after the weapon is free.
+    if (bFirstFileMenuSaiban && bUseItem3 && !bUseItem1 && !bUseItem2 && !bUseItem5 && !bUseItem6) return;
+    fDownPower = -kFileCost;
+    if (platform::Sprite* power = powerGauge()) power->setFillAmount(std::max(0.0f, power->fillAmount() - kFileCost));
+}
+
+void Stg2::setFileMenuOpt() {
+    TrialStage::setFileMenuOpt();
+    bUseItem1 = bUseItem2 = bUseItem4 = bUseItem5 = bUseItem6 = false;
+    bFirstFileMenuSaiban = true;
+}
+
+void Stg2::chkItemSelected() {
+    if (!bUseItem3 || bNoUseItem3) return;
+    // The weapon cannot be shown twice.
+    if (platform::SceneObject* icon = world().find("Item3icon(Clone)")) {
+        if (auto* collider = icon->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+        if (auto* sprite = icon->getComponent<platform::Sprite>()) sprite->setColor(kUsedIcon);
+    }
+}
+
+int Stg2::itemReply(const std::string& item) {
+    if (bQuestionActClear || iTalkSaveLastNum > kItemsPassedAfter) return kRowStepPassed;
+    if (item == "Item3") {
+        bUseItem3 = true;
+        return kRowWeapon;
+    }
+    if (item == "Item4") {
+        bUseItem4 = bQuestionActClear = true;
+        return kRowPhoto;
+    }
+    if (item == "Item6") {
+        bUseItem6 = true;
+        return kRowSpareKey;
+    }
+    if (item == "Item1") bUseItem1 = true;
+    else if (item == "Item2") bUseItem2 = true;
+    else if (item == "Item5") bUseItem5 = true;
+    return kRowWrongEvidence;
+}
+
+void Stg2::setUseItemCharaAction(const std::string& strItem, const std::string&) {
+    answerPresentation(itemReply(strItem));
+}
+
+void Stg2::setUseCharaItemAction(const std::string&, const std::string&) {
+    bUsingChara = true;
+    const bool passed = bQuestionActClear || iTalkSaveLastNum >= kCharasPassedFrom;
+    answerPresentation(passed ? kRowStepPassed : kRowWrongEvidence);
+}
+
+// ---- wrong mode ---------------------------------------------------------------------------------
+
+void Stg2::setWrongModeAnsOpt() {
+    if (goBlackScreenStill) {
+        world().destroy(goBlackScreenStill.get());
+        goBlackScreenStill.reset();
+    }
+    TrialStage::setWrongModeAnsOpt();
+}
+
+// ---- cards --------------------------------------------------------------------------------------
+
+void Stg2::setItemText(const std::string& str) {
+    TrialStage::setItemText(str);
+    if (str == "Item4") bItemDetailPic4 = true;
+}
+
+void Stg2::setCharaText(const std::string& str) {
+    TrialStage::setCharaText(str);
+    if (str == "Chara3")
+        if (platform::SceneObject* title = world().find("ZmCharaLabelTitle"))
+            if (auto* label = title->getComponent<platform::Label>()) label->setText("???");
+}
+
+bool Stg2::detailPictureShown(const std::string& item) const {
+    return item == "Item4" && bItemDetailPic4;
+}
+
+// ---- end of a talk and the scene change ---------------------------------------------------------
+
+void Stg2::endTalk(int row) {
+    if (!strCharaNumTmp.empty()) ctrlGetChara("Chara" + strCharaNumTmp);
+    else if (!strFileNum.empty()) strCharaNumTmp = strFileNum;
+    strCharaNameTmp.clear();
+    if (row == kRowSceneChange) {
+        if (goChara) {
+            world().destroy(goChara.get());
+            goChara.reset();
+        }
+        courtBackground();
+        resetBg();
+        return;
+    }
+    setButtonColorDefult();
+    world().releaseUnusedAssets();
+}
+
+platform::Routine Stg2::scFadePackToTalk(float f) {
+    setFadeIn();
+    startFadeIn();
+    setTweenDuration(goSceneFadeIn, kFadeSeconds);
+    co_await platform::waitSeconds(f);
+    setOverlay("bg_saiban2", true);
+    setFadeOut();
+    startFadeOut();
+    setTweenDuration(goSceneFadeOut, kFadeSeconds);
+    co_await platform::waitSeconds(f);
+    ctrlTalk(kRowAfterSceneChange);
+}

@@ -1,0 +1,384 @@
+#include "stages/trial/TrialStage.h"
+
+#include <algorithm>
+
+#include "engine/GameManager.h"
+#include "engine/ItemManager.h"
+#include "engine/PowerMath.h"
+#include "platform/core/World.h"
+#include "platform/ui/AlphaTween.h"
+#include "platform/ui/BoxCollider.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Sprite.h"
+#include "services/AudioManager.h"
+#include "services/PPManager.h"
+
+namespace {
+
+constexpr float kMusicVolume = 0.3f;
+constexpr float kTalkStartSeconds = 7.0f;
+constexpr int kGrayOverZoomDepth = 1201;
+constexpr int kMaxFiledItems = 23;  // more than this and the file is full
+constexpr int kTwoDigits = 10;
+constexpr const char* kCourtMusic = "saiban";
+constexpr const char* kPresentButton = "TeijiButton";
+
+void setActive(platform::SceneObject* o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void showSpriteAndCollider(platform::SceneObject* o, bool on) {
+    if (!o) return;
+    if (auto* sprite = o->getComponent<platform::Sprite>()) sprite->setEnabled(on);
+    if (auto* collider = o->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
+}
+
+}  // namespace
+
+const platform::MessageTable& TrialStage::messages() {
+    static const platform::MessageTable table =
+        platform::MessageTable(&StgBase::messages()).routine("scTalkStart", &TrialStage::scTalkStart);
+    return table;
+}
+
+// ---- helpers ------------------------------------------------------------------------------------
+
+platform::Sprite* TrialStage::powerGauge() const {
+    GameManager* g = gm();
+    return g && g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr;
+}
+
+platform::Sprite* TrialStage::hiddenPowerGauge() const {
+    GameManager* g = gm();
+    return g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
+}
+
+platform::SceneObject* TrialStage::courtBackground() {
+    // A resumed court was placed without being kept here.
+    if (!goBgSaiban) goBgSaiban = world().find("Bg12(Clone)");
+    return goBgSaiban.get();
+}
+
+void TrialStage::setOverlay(const char* name, bool on) {
+    platform::SceneObject* court = courtBackground();
+    platform::SceneObject* overlay = court ? court->findChild(name) : nullptr;
+    if (auto* sprite = overlay ? overlay->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
+    else world().log().error(std::string("trial: the court has no overlay \"") + name + "\"");
+}
+
+void TrialStage::showPresentButton(bool on) {
+    showSpriteAndCollider(world().find(kPresentButton), on);
+}
+
+const TrialQuestion* TrialStage::questionAt(int row) const {
+    for (const TrialQuestion& q : questions)
+        if (std::find(q.rows.begin(), q.rows.end(), row) != q.rows.end()) return &q;
+    return nullptr;
+}
+
+const TrialQuestion* TrialStage::questionTitled(const std::string& title) const {
+    for (const TrialQuestion& q : questions)
+        if (q.title == title) return &q;
+    return nullptr;
+}
+
+TrialStage::Rows TrialStage::routeRows() const {
+    Rows rows;
+    rows.talks = {1};
+    rows.talks.insert(rows.talks.end(), iGameOverRows.begin(), iGameOverRows.end());
+    if (wrongMode.hitRow) rows.talks.insert(rows.talks.end(), {wrongMode.hitRow, wrongMode.missRow});
+    for (const TrialQuestion& q : questions) {
+        rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
+        for (const TrialQuestion::Answer& a : q.answers) rows.talks.push_back(a.row);
+    }
+    return rows;
+}
+
+// ---- entry and resume ---------------------------------------------------------------------------
+
+void TrialStage::StartStg() {
+    if (AudioManager* audio = AudioManager::instance()) {
+        for (const std::string& track : strMusic) audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
+        audio->_Play(kCourtMusic);
+    }
+    iNowBg = kCourtPlace;
+    strNowBGM = kCourtMusic;
+    if (GameManager* g = gm()) {
+        g->bSaibanPart = true;
+        // A trial has no ad panel: hidden and, unlike a hidden sprite alone, not tappable.
+        showSpriteAndCollider(g->goAdPanel.get(), false);
+    }
+    if (iFirstStartFlg != 0) {
+        loadBg();
+        loadTalk();
+        if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) != iGameOverRows.end())
+            bDead = true;
+        chkAdOrvidVideo();
+    }
+    setMaskCollider(true);
+    if (iFirstStartFlg != 0) return;
+    for (const std::string& item : startItems) {
+        listItem.push_back(item);
+        StageCommon::saveEntry(world(), item);
+    }
+    for (const std::string& chara : startCharas) {
+        listChara.push_back(chara);
+        StageCommon::saveEntry(world(), chara);
+    }
+    if (PPManager* pp = PPManager::instance()) {
+        pp->setPPTalk(1);
+        pp->setPPBg(kCourtPlace);
+    }
+    setPlace();
+    startRoutine("scTalkStart");
+    setButtonColorGray();
+}
+
+platform::Routine TrialStage::scTalkStart() {
+    co_await platform::waitSeconds(kTalkStartSeconds);
+    ctrlTalk(1);
+}
+
+void TrialStage::setPlace() {
+    setBottomObj(kCourtBackground, goBgSaiban);
+    if (goChara) setMaskCollider(false);
+}
+
+void TrialStage::setPlace(int i) {
+    setBottomObj(std::string("Bg_still/Bg") + (i < kTwoDigits ? "0" : "") + std::to_string(i));
+}
+
+void TrialStage::loadTalk() {
+    iTalkSaveLastNum = StageCommon::lastSavePoint(world(), iMaxSavePoint);
+    if (!StageCommon::replaysRow(strStgLoadText, iTalkSaveLastNum)) return;
+    ctrlTalk(iTalkSaveLastNum);
+    setButtonColorGray();
+    setMaskCollider(true);
+}
+
+void TrialStage::setTalkSave(Cell str, int i) {
+    if (!StageCommon::isSavePoint(str)) return;
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    const PPManager::Batch together(pp);
+    pp->setPPTalk(i);
+    if (features.saveBgAtSavePoint) pp->setPPBg(iNowBg);
+    if (platform::Sprite* hidden = hiddenPowerGauge()) pp->setPPPower(PowerMath::roundToHundredths(hidden->fillAmount()));
+}
+
+void TrialStage::setGameOver(const std::string& str) {
+    bGameOverTextStart = true;
+    if (str == "2") ctrlTalk(iGameOverRow);
+}
+
+// ---- questions ----------------------------------------------------------------------------------
+
+void TrialStage::setQuestionMenuOption(int i) {
+    const TrialQuestion* q = questionAt(i);
+    if (!q) return;
+    const auto label = [](const platform::ObjRef& o, const std::string& text) {
+        if (auto* l = o ? o->getComponent<platform::Label>() : nullptr) l->setText(text);
+    };
+    label(goQuestionText, q->title);
+    const platform::ObjRef* texts[] = {&goQuestionText1, &goQuestionText2, &goQuestionText3, &goQuestionText4};
+    const platform::ObjRef* buttons[] = {&goQuestionAns1, &goQuestionAns2, &goQuestionAns3, &goQuestionAns4};
+    for (size_t k = 0; k < 4; ++k) {
+        if (k < q->answers.size()) label(*texts[k], q->answers[k].label);
+        else setActive(buttons[k]->get(), false);
+    }
+    if (q->preview > 0)
+        if (platform::Sprite* power = powerGauge())
+            power->setFillAmount(power->fillAmount() <= q->preview ? 0.0f : power->fillAmount() - q->preview);
+}
+
+void TrialStage::setQuestionAns(const Args& strArrArg) {
+    // One answer per menu: a second tap on its way in finds the menu gone.
+    if (!goQuestionMenu) return;
+    const std::optional<int> k = argNumber(strArrArg, 0);
+    platform::Label* title = goQuestionText ? goQuestionText->getComponent<platform::Label>() : nullptr;
+    const std::string name = title ? title->text() : std::string();
+    const TrialQuestion* q = questionTitled(name);
+    if (!k || !q || *k < 1 || *k > static_cast<int>(q->answers.size())) {
+        // Taking the menu away here would leave nothing on screen to tap.
+        world().log().error("setQuestionAns: no route for answer " + (strArrArg.empty() ? std::string("?") : strArrArg[0]) +
+                            " of \"" + name + "\"; the question stays");
+        return;
+    }
+    strQuestionName = name;
+    world().destroy(goQuestionMenu.get());
+    goQuestionMenu.reset();
+    onAnswer(*k, *q);
+    const TrialQuestion::Answer& answer = q->answers[static_cast<size_t>(*k - 1)];
+    fDownPower = answer.downPower;
+    ctrlTalk(answer.row);
+}
+
+// ---- present steps --------------------------------------------------------------------------------
+
+void TrialStage::setFileMenuOpt() {
+    playSound("button");
+    setPowerFileMenu();
+    setBottomObj("File");
+    bFirstFileMenu = true;
+    setFirstItemBox();
+    setButtonColorGray();
+    setGrayScreen();
+    startGrayScreen();
+    bFileMenuActive = true;
+    // The entry chosen in a present step is shown to the court through this button.
+    showPresentButton(bTeijiMode);
+}
+
+void TrialStage::answerPresentation(int row) {
+    if (platform::SceneObject* prompt = world().find("FileSelectMessage")) {
+        if (auto* sprite = prompt->getComponent<platform::Sprite>()) sprite->setEnabled(false);
+        if (auto* tween = prompt->getComponent<platform::AlphaTween>()) tween->setEnabled(false);
+    }
+    // The tap took the file's objects away; closing it also ends present mode and the selection.
+    resetToFileMenu();
+    setButtonColorGray();
+    ctrlTalk(row);
+}
+
+// ---- wrong mode ---------------------------------------------------------------------------------
+
+void TrialStage::setWrongModeTrue() {
+    fDownPower = wrongMode.hitPower;
+    setWrongUseObj();
+    setWrongModePos();
+    if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
+        ok->setSpriteName("Button_OK");
+        ok->setEnabled(true);
+    }
+    if (platform::SceneObject* tap = goWrongModeTap.get())
+        if (auto* collider = tap->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+    if (platform::Label* title = uilWrongModeTitle.get()) title->setEnabled(true);
+    bTriggerPoint = true;
+    // No other point can be chosen once the contradiction is found.
+    if (platform::SceneObject* picture = goWrongModeBg ? goWrongModeBg->findChild("Bg01") : nullptr)
+        if (auto* collider = picture->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+    setMaskCollider(true);
+}
+
+void TrialStage::setWrongModeAnsOpt() {
+    fDownPower = wrongMode.missPower;
+    if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
+        ok->setSpriteName("Button_OK_off");
+        ok->setEnabled(false);
+    }
+    if (platform::SceneObject* tap = goWrongModeTap.get())
+        if (auto* collider = tap->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+    if (platform::Label* title = uilWrongModeTitle.get()) title->setEnabled(false);
+    int row = wrongMode.missRow;
+    if (bTriggerPoint) {
+        fDownPower = wrongMode.hitPower;
+        row = wrongMode.hitRow;
+    }
+    if (goWrongModeBg) {
+        world().destroy(goWrongModeBg.get());
+        goWrongModeBg.reset();
+    }
+    ctrlTalk(row);
+}
+
+// ---- end of a talk ------------------------------------------------------------------------------
+
+void TrialStage::setNextTalkOption(int) {
+    if (goGrayScreen) {
+        if (auto* gray = goGrayScreen->getComponent<platform::Sprite>()) gray->setDepth(kGrayOverZoomDepth);
+    }
+}
+
+void TrialStage::setEndTalkOption(const Args& strArrArg) {
+    const std::optional<int> row = argNumber(strArrArg, 0);
+    if (GameManager* g = gm()) setActive(g->C_TalkObj.goParrent.get(), false);
+    endTalk(row.value_or(0));
+    if (!row) return;
+    if (const auto it = endTalkRoutines.find(*row); it != endTalkRoutines.end())
+        startRoutine(it->second.first, it->second.second);
+}
+
+// ---- evidence -----------------------------------------------------------------------------------
+
+void TrialStage::ctrlGetItem(const std::string& str) {
+    playSound("get");
+    setItemText(str);
+    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
+    bZmItemSelect = true;
+    if (GameManager* g = gm()) setActive(g->goBatuButton.get(), true);
+    if (std::find(listItem.begin(), listItem.end(), str) == listItem.end()) listItem.push_back(str);
+    StageCommon::saveEntry(world(), str);
+    setGrayScreen();
+    startGrayScreen();
+    destroyViewItem(str);
+}
+
+void TrialStage::ctrlGetChara(const std::string& str) {
+    bCharaListContains = std::find(listChara.begin(), listChara.end(), str) != listChara.end();
+    if (bCharaListContains) return;
+    listChara.push_back(str);
+    StageCommon::saveEntry(world(), str);
+}
+
+void TrialStage::destroyViewItem(const std::string& str) {
+    platform::ObjRef* slots[] = {&goItemOne, &goItemTwo, &goItemThree, &goItemFour, &goItemFive};
+    if (const std::optional<int> n = StageCommon::keyNumber(str, "Item"); n && *n >= 1 && *n <= 5 && *slots[*n - 1]) {
+        world().destroy(slots[*n - 1]->get());
+        slots[*n - 1]->reset();
+    }
+    world().releaseUnusedAssets();
+}
+
+void TrialStage::destroyZmItem() {
+    playSound("cancel");
+    GameManager* g = gm();
+    if (bFileMenuActive) {
+        resetFileButtonColor();
+        setMaskCollider(true);
+        if (features.zoomCloseMaskDepth) setMaskDepth(features.zoomCloseMaskDepth);
+    }
+    world().destroyWithTag("ItemZm");
+    if (g) {
+        g->bZmItem = false;
+        setActive(g->goZmItemBg.get(), false);
+        setActive(g->goBatuButton.get(), false);
+    }
+    StageCommon::showDetailButton(world(), goZmItemPicDetail, false);
+    if (!world().find("File(Clone)")) world().destroyWithTag("GrayScreen");
+    if (bItemSelect) StageCommon::unselectIcon(world(), strItemSelectNum);
+    if (bCharaSelect) StageCommon::unselectIcon(world(), strCharaSelectNum);
+    strItemSelectNum.clear();
+    bItemSelect = false;
+    iClickCount = 1;
+    bZmItemSelect = false;
+    world().releaseUnusedAssets();
+    StageCommon::forgetCardLabel(*this, uilZmFileLabelDetail);
+}
+
+void TrialStage::setItemText(const std::string& str) {
+    StageCommon::writeCard(*this, uilZmFileLabelDetail, itemCards, str);
+}
+
+void TrialStage::setCharaText(const std::string& str) {
+    StageCommon::writeCard(*this, uilZmFileLabelDetail, charaCards, str);
+}
+
+bool TrialStage::detailPictureShown(const std::string&) const {
+    return false;
+}
+
+void TrialStage::setPicDetail(const std::string& str) {
+    StageCommon::showDetailButton(world(), goZmItemPicDetail, detailPictureShown(str));
+}
+
+void TrialStage::showPicDetail() {
+    playSound("button");
+    if (strItemSelectNum.empty() || !detailPictureShown(strItemSelectNum)) return;
+    StageCommon::openDetailPicture(*this, strItemSelectNum, goZmItemTmp, iGrayScreenDepth);
+}
+
+void TrialStage::resetPicDetail() {
+    playSound("cancel");
+    StageCommon::closeDetailPicture(*this, goZmItemTmp, iGrayScreenDepth);
+}

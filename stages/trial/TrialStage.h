@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/StgBase.h"
+#include "stages/common/StageCommon.h"
+
+// One question of a trial: the rows that ask it, its title (which also routes the answer: rows
+// showing one title share their answers), its answers, and what each answer costs and plays.
+struct TrialQuestion {
+    struct Answer {
+        std::string label;
+        int row = 0;
+        float downPower = 0;  // fDownPower for the answer's row ("Miss" takes it, "Good" gives back)
+    };
+    std::vector<int> rows;
+    std::string title;
+    std::vector<Answer> answers;  // 2 to 4
+    float preview = 0;            // taken off the power gauge when the menu opens
+};
+
+// What tells the three trials apart where they share a mechanism.
+struct TrialFeatures {
+    // "Bg" is written at a save point (stages 2 and 4).
+    bool saveBgAtSavePoint = true;
+    // The mask depth the zoom view's close puts back while the file is open (0: left alone).
+    int zoomCloseMaskDepth = 79;
+};
+
+// The frame the three trials share, between StgBase and each trial: the court, the question
+// menu routed by title with cost previews, present steps, keep-all save points and resume, the
+// end-of-talk routine table, the evidence hooks and game over.
+class TrialStage : public StgBase {
+public:
+    static const platform::MessageTable& messages();
+    const platform::MessageTable& messageTable() const override { return messages(); }
+
+    using StgBase::setPlace;
+
+    static constexpr int kCourtPlace = 12;
+    static constexpr const char* kCourtBackground = "Bg_still/Bg12";
+
+    // ---- the stage's data (set by the stage's constructor) --------------------------------------
+    TrialFeatures features;
+    std::vector<int> iMaxSavePoint;
+    int iTalkSaveLastNum = 0;
+    int iGameOverRow = 0;           // the power-out row
+    std::vector<int> iGameOverRows;  // both game-over rows: a resume at one means the gauge is empty
+    std::vector<std::string> strMusic;
+    std::vector<TrialQuestion> questions;
+    // Rows whose end starts a timed routine: routine name and its delay in seconds.
+    std::map<int, std::pair<std::string, float>> endTalkRoutines;
+    // Wrong mode: what the contradiction found (hit) or missed costs, and the rows they play
+    // (stages 2 and 4; 0 rows: no wrong mode).
+    struct WrongModeRoute {
+        float hitPower = 0, missPower = 0;
+        int hitRow = 0, missRow = 0;
+    } wrongMode;
+    // A new stage's file: the entries listed and the keys written.
+    std::vector<std::string> startItems, startCharas;
+    StageCommon::Cards itemCards, charaCards;
+
+    // ---- fields every trial has ------------------------------------------------------------------
+    platform::ObjRef goBgSaiban;
+    std::string strQuestionName;
+    bool bFirstFileMenuSaiban = false;
+    platform::Ref<platform::Label> uilZmFileLabelDetail;
+    platform::ObjRef goZmItemPicDetail;
+    platform::ObjRef goZmItemTmp;
+    int iGrayScreenDepth = 0;
+
+    // ---- hooks with the family's behaviour ---------------------------------------------------------
+    void StartStg() override;
+    void setPlace() override;
+    void setPlace(int i) override;
+    void setFileMenuOpt() override;
+    void ctrlGetItem(const std::string& str) override;
+    void destroyViewItem(const std::string& str) override;
+    void destroyZmItem() override;
+    void setNextTalkOption(int i) override;
+    void setQuestionMenuOption(int i) override;
+    void setQuestionAns(const Args& strArrArg) override;
+    void setEndTalkOption(const Args& strArrArg) override;
+    void ctrlGetChara(const std::string& str) override;
+    void setTalkSave(Cell str, int i) override;
+    void setItemText(const std::string& str) override;
+    void setCharaText(const std::string& str) override;
+    void setPicDetail(const std::string& str) override;
+    void showPicDetail() override;
+    void resetPicDetail() override;
+    void loadTalk() override;
+    void setGameOver(const std::string& str) override;
+    void setWrongModeTrue() override;
+    void setWrongModeAnsOpt() override;
+
+    // A new stage's first talk: row 1 after 7 s.
+    platform::Routine scTalkStart();
+
+    // The question a row asks, or nullptr.
+    const TrialQuestion* questionAt(int row) const;
+    const TrialQuestion* questionTitled(const std::string& title) const;
+
+    // The rows this stage's code plays (for the route checker), gathered from its tables.
+    struct Rows {
+        std::vector<int> talks;
+        std::vector<int> questionRows;
+    };
+    virtual Rows routeRows() const;
+
+protected:
+    // The stage's cost of opening the evidence file (its first step).
+    virtual void setPowerFileMenu() {}
+    // Called with the answer and its question before it is routed.
+    virtual void onAnswer(int, const TrialQuestion&) {}
+    // The item whose card has a detail picture that may open now.
+    virtual bool detailPictureShown(const std::string& item) const;
+    // The stage's part of the end of a talk, after the talk window is hidden and before the
+    // routine table is looked up.
+    virtual void endTalk(int) {}
+    // A presentation has been answered: the prompt goes, the file closes, the selection is
+    // spent; the reply row plays.
+    void answerPresentation(int row);
+    // The court's background and the file's present button.
+    platform::SceneObject* courtBackground();
+    void showPresentButton(bool on);
+    platform::Sprite* powerGauge() const;
+    platform::Sprite* hiddenPowerGauge() const;
+    void setOverlay(const char* name, bool on);
+};

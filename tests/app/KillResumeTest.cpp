@@ -1,0 +1,111 @@
+// The game killed at any moment of a stage keeps a store that loads, and a new start resumes at
+// a save point the stage had written.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Game.h"
+#include "engine/StgBase.h"
+#include "platform/backend/headless/HeadlessRunner.h"
+#include "platform/backend/headless/RecordingAudioOutput.h"
+#include "platform/backend/headless/RecordingDevice.h"
+#include "platform/store/FileStore.h"
+#include "stages/investigation/Stg1.h"
+#include "tools/autoplay/Route.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path sourceDir() {
+    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
+    return fs::path(dir ? dir : GENTOU_SOURCE_DIR);
+}
+
+// Starts `gentou --autoplay route` over the folder, kills it after the delay, waits for it.
+// True when it was killed (rather than finished first).
+bool killDuring(const fs::path& data, std::chrono::microseconds delay) {
+    std::vector<std::string> owned{GENTOU_BINARY, "--autoplay", "route", "--data-dir", data.string()};
+    std::vector<char*> argv;
+    for (std::string& a : owned) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return false;
+    std::this_thread::sleep_for(delay);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status);
+}
+
+}  // namespace
+
+TEST(KillResume, AKilledStageResumesAtASavePointItWrote) {
+    const std::vector<int> savePoints = Stg1().iMaxSavePoint;
+    int resumed = 0;
+    for (int i = 0; i < 24; ++i) {
+        SCOPED_TRACE("kill " + std::to_string(i));
+        std::string tmpl = (fs::temp_directory_path() / "gentou-kill-XXXXXX").string();
+        const fs::path dir = mkdtemp(tmpl.data());
+        const fs::path file = dir / "prefs.json";
+        // Spread over the start, the opening and the stage (slower builds reach less of it).
+        killDuring(dir, std::chrono::microseconds(2000 + i * 4000));
+
+        Game::Config c;
+        c.assets = sourceDir() / "assets";
+        c.storeFile = file;
+        c.echoLog = false;
+        Game game(c);
+        platform::headless::RecordingAudioOutput audio(game.world());
+        platform::headless::RecordingDevice device(game.world().log());
+        game.useBackend(audio, device);
+        std::string error;
+        ASSERT_TRUE(game.start(error)) << error;
+        EXPECT_EQ(game.world().log().errorCount(), 0) << "the store loads whole";
+        const bool inStage = game.store().hasKey("Start");
+        platform::headless::HeadlessRunner run(game.world(), 1.0f / 60.0f);
+        autoplay::RoutePlayer player(game.world(), run);
+        run.frame();
+        if (inStage) {
+            ASSERT_TRUE(player.untilScene("Title"));
+            ASSERT_TRUE(player.tapWhenTappable("UI Root/Panel01/StartButton"));
+            ASSERT_TRUE(player.untilScene("Game"));
+            run.frame();
+            platform::SceneObject* sm = game.world().find("SceneManager");
+            auto* stage = sm ? sm->getComponent<Stg1>() : nullptr;
+            ASSERT_NE(stage, nullptr) << "scene " << game.world().sceneName() << ", stage "
+                                      << game.store().getInt("ChallengeStgNum") << ", cleared "
+                                      << game.store().getInt("ClearStgNum");
+            EXPECT_EQ(stage->iFirstStartFlg, 1);
+            const int row = stage->iTalkSaveLastNum;
+            EXPECT_NE(std::find(savePoints.begin(), savePoints.end(), row), savePoints.end()) << row;
+            EXPECT_EQ(game.store().getInt("Talk" + std::to_string(row)), row);
+            run.seconds(2);
+            ++resumed;
+        }
+        EXPECT_EQ(game.world().log().errorCount(), 0);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    RecordProperty("resumed", resumed);
+}
