@@ -210,7 +210,13 @@ int main(int argc, char** argv) {
     if (real) std::printf("MyCSV::SplitCsvGrid  %12.1f us\n", *real / 1e3);
     if (regex) std::printf("std::regex port      %12.1f us\n", *regex / 1e3);
     if (scan) std::printf("memchr line scan     %12.1f us\n", *scan / 1e3);
-    if (real && regex) std::printf("regex / MyCSV  = %7.1fx  (target >= 30)\n", *regex / *real);
-    if (real && scan) std::printf("MyCSV / memchr = %7.1fx  (target <= 30)\n", *real / *scan);
+    // The summary lines every bench program prints: "what: value  [target T]  ok|MISSED".
+    if (real) std::printf("table reader: %.0f us for a %dx%d table\n", *real / 1e3, kRows, kCols);
+    if (real && regex)
+        std::printf("reader vs regex: %.1fx faster than the std::regex port  [target >= 30x]  %s\n", *regex / *real,
+                    *regex / *real >= 30 ? "ok" : "MISSED");
+    if (real && scan)
+        std::printf("reader vs scan: %.1fx the time of a memchr line scan  [target <= 30x]  %s\n", *real / *scan,
+                    *real / *scan <= 30 ? "ok" : "MISSED");
     return 0;
 }

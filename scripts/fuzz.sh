@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds
 # (default 60). New inputs go to a scratch corpus, so the committed seeds stay as they are.
+# A fuzz/<target>.dict, when there is one, gives the fuzzer the words of that file format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGENTOU_FUZZ=ON -DGENTOU_TESTS=OFF -DGENTOU_BENCH=OFF > /dev/null
-for target in fuzz_tables; do
-  cmake --build build-fuzz --target "$target"
+targets=(fuzz_tables fuzz_scenes fuzz_store)
+cmake --build build-fuzz --target "${targets[@]}"
+for target in "${targets[@]}"; do
   seeds=fuzz/corpus/${target#fuzz_}
   work=$(mktemp -d)
   cp -r "$seeds"/. "$work"/ 2>/dev/null || true
+  dict=()
+  [[ -f fuzz/$target.dict ]] && dict=(-dict="fuzz/$target.dict")
   echo "fuzz: $target for ${seconds}s"
-  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>&1 | tail -n 12
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
+    "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done
