@@ -68,12 +68,20 @@ void forgetCardLabel(StgBase& stage, platform::Ref<platform::Label>& label) {
     if (GameManager* g = stage.GC_GameManager.get(); g && g->goZmFileLabelDetail) g->goZmFileLabelDetail->setActive(false);
 }
 
+void showButton(platform::SceneObject* button, bool on) {
+    if (!button) return;
+    if (auto* sprite = button->getComponent<platform::Sprite>()) sprite->setEnabled(on);
+    if (auto* collider = button->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
+}
+
+std::string placeBackground(int place) {
+    constexpr int kTwoDigits = 10;
+    return std::string("Bg_still/Bg") + (place >= 0 && place < kTwoDigits ? "0" : "") + std::to_string(place);
+}
+
 void showDetailButton(platform::World& world, platform::ObjRef& button, bool on) {
     if (!button) button = world.find("ZmPicDetailButton");
-    platform::SceneObject* b = button.get();
-    if (!b) return;
-    if (auto* sprite = b->getComponent<platform::Sprite>()) sprite->setEnabled(on);
-    if (auto* collider = b->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
+    showButton(button.get(), on);
 }
 
 void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef& picture, int& grayDepth) {

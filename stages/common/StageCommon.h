@@ -32,6 +32,12 @@ bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Card
 // Clears and hides the detail label when the zoom view closes.
 void forgetCardLabel(StgBase& stage, platform::Ref<platform::Label>& label);
 
+// A button's sprite and collider on or off together (nothing for none).
+void showButton(platform::SceneObject* button, bool on);
+
+// The place background of place n: "Bg_still/Bg" and n in two digits.
+std::string placeBackground(int place);
+
 // The detail-picture button "ZmPicDetailButton" (found once into `button`): sprite and
 // collider on or off.
 void showDetailButton(platform::World& world, platform::ObjRef& button, bool on);

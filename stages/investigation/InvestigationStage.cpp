@@ -23,7 +23,6 @@ constexpr float kTalkStartSeconds = 7.0f;
 constexpr float kFirstVisitSeconds = 2.0f;
 constexpr int kMoveMenuGrayDepth = 67;
 constexpr int kGrayOverZoomDepth = 1201;
-constexpr int kTwoDigits = 10;
 constexpr int kFirstPagePlaces = 4;
 constexpr const char* kZoomTag = "ItemZm";
 constexpr const char* kGrayScreenTag = "GrayScreen";
@@ -42,12 +41,6 @@ constexpr std::array<PlaceName, 7> kPlaces = {{{1, "Kyousitu"},
 
 void setActive(platform::SceneObject* o, bool on) {
     if (o) o->setActive(on);
-}
-
-void showButton(platform::SceneObject* button, bool on) {
-    if (!button) return;
-    if (auto* sprite = button->getComponent<platform::Sprite>()) sprite->setEnabled(on);
-    if (auto* collider = button->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
 }
 
 }  // namespace
@@ -71,7 +64,7 @@ std::string_view InvestigationStage::thinkPlaceName(int place) {
 }
 
 std::string InvestigationStage::placeBackground(int place) {
-    return std::string("Bg_still/Bg") + (place < kTwoDigits ? "0" : "") + std::to_string(place);
+    return StageCommon::placeBackground(place);
 }
 
 int InvestigationStage::thinkStep() const {
@@ -277,7 +270,7 @@ void InvestigationStage::chkAddPlacePanel() {
 void InvestigationStage::setPlaceButton() {
     const bool open[] = {bPlaceButton2, bPlaceButton3, bPlaceButton4};
     for (int n = 2; n <= kFirstPagePlaces; ++n)
-        if (open[n - 2]) showButton(world().find("Place" + std::to_string(n)), true);
+        if (open[n - 2]) StageCommon::showButton(world().find("Place" + std::to_string(n)), true);
 }
 
 void InvestigationStage::setNowPlacePanel() {

@@ -19,18 +19,11 @@ constexpr float kMusicVolume = 0.3f;
 constexpr float kTalkStartSeconds = 7.0f;
 constexpr int kGrayOverZoomDepth = 1201;
 constexpr int kMaxFiledItems = 23;  // more than this and the file is full
-constexpr int kTwoDigits = 10;
 constexpr const char* kCourtMusic = "saiban";
 constexpr const char* kPresentButton = "TeijiButton";
 
 void setActive(platform::SceneObject* o, bool on) {
     if (o) o->setActive(on);
-}
-
-void showSpriteAndCollider(platform::SceneObject* o, bool on) {
-    if (!o) return;
-    if (auto* sprite = o->getComponent<platform::Sprite>()) sprite->setEnabled(on);
-    if (auto* collider = o->getComponent<platform::BoxCollider>()) collider->setEnabled(on);
 }
 
 }  // namespace
@@ -67,7 +60,7 @@ void TrialStage::setOverlay(const char* name, bool on) {
 }
 
 void TrialStage::showPresentButton(bool on) {
-    showSpriteAndCollider(world().find(kPresentButton), on);
+    StageCommon::showButton(world().find(kPresentButton), on);
 }
 
 const TrialQuestion* TrialStage::questionAt(int row) const {
@@ -106,7 +99,7 @@ void TrialStage::StartStg() {
     if (GameManager* g = gm()) {
         g->bSaibanPart = true;
         // A trial has no ad panel: hidden and, unlike a hidden sprite alone, not tappable.
-        showSpriteAndCollider(g->goAdPanel.get(), false);
+        StageCommon::showButton(g->goAdPanel.get(), false);
     }
     if (iFirstStartFlg != 0) {
         loadBg();
@@ -145,7 +138,7 @@ void TrialStage::setPlace() {
 }
 
 void TrialStage::setPlace(int i) {
-    setBottomObj(std::string("Bg_still/Bg") + (i < kTwoDigits ? "0" : "") + std::to_string(i));
+    setBottomObj(StageCommon::placeBackground(i));
 }
 
 void TrialStage::loadTalk() {

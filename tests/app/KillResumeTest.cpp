@@ -23,6 +23,7 @@
 #include "platform/backend/headless/RecordingDevice.h"
 #include "platform/store/FileStore.h"
 #include "stages/investigation/Stg1.h"
+#include "stages/trial/Stg2.h"
 #include "tools/autoplay/Route.h"
 
 extern char** environ;
@@ -58,18 +59,33 @@ bool killDuring(const fs::path& data, std::chrono::microseconds delay) {
     return WIFSIGNALED(status);
 }
 
+// The save points of the stage the Game scene plays, and the row its resume went back to.
+bool resumedRow(StgBase* stage, std::vector<int>& savePoints, int& row) {
+    if (auto* s1 = dynamic_cast<Stg1*>(stage)) {
+        savePoints = s1->iMaxSavePoint;
+        row = s1->iTalkSaveLastNum;
+        return true;
+    }
+    if (auto* s2 = dynamic_cast<Stg2*>(stage)) {
+        savePoints = s2->iMaxSavePoint;
+        row = s2->iTalkSaveLastNum;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(KillResume, AKilledStageResumesAtASavePointItWrote) {
-    const std::vector<int> savePoints = Stg1().iMaxSavePoint;
     int resumed = 0;
     for (int i = 0; i < 24; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i));
         std::string tmpl = (fs::temp_directory_path() / "gentou-kill-XXXXXX").string();
         const fs::path dir = mkdtemp(tmpl.data());
         const fs::path file = dir / "prefs.json";
-        // Spread over the start, the opening and the stage (slower builds reach less of it).
-        killDuring(dir, std::chrono::microseconds(2000 + i * 4000));
+        // Spread over the start, the opening, stage 1 and the way into stage 2 (slower builds
+        // reach less of it).
+        killDuring(dir, std::chrono::microseconds(2000 + i * 6000));
 
         Game::Config c;
         c.assets = sourceDir() / "assets";
@@ -92,12 +108,13 @@ TEST(KillResume, AKilledStageResumesAtASavePointItWrote) {
             ASSERT_TRUE(player.untilScene("Game"));
             run.frame();
             platform::SceneObject* sm = game.world().find("SceneManager");
-            auto* stage = sm ? sm->getComponent<Stg1>() : nullptr;
-            ASSERT_NE(stage, nullptr) << "scene " << game.world().sceneName() << ", stage "
-                                      << game.store().getInt("ChallengeStgNum") << ", cleared "
-                                      << game.store().getInt("ClearStgNum");
+            auto* stage = sm ? sm->getComponent<StgBase>() : nullptr;
+            std::vector<int> savePoints;
+            int row = -1;
+            ASSERT_TRUE(resumedRow(stage, savePoints, row))
+                << "scene " << game.world().sceneName() << ", stage " << game.store().getInt("ChallengeStgNum")
+                << ", cleared " << game.store().getInt("ClearStgNum");
             EXPECT_EQ(stage->iFirstStartFlg, 1);
-            const int row = stage->iTalkSaveLastNum;
             EXPECT_NE(std::find(savePoints.begin(), savePoints.end(), row), savePoints.end()) << row;
             EXPECT_EQ(game.store().getInt("Talk" + std::to_string(row)), row);
             run.seconds(2);
