@@ -1,6 +1,10 @@
 #include "app/Autoplay.h"
 
-#include <chrono>
+#include <time.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -27,12 +31,24 @@ constexpr double kStuckSeconds = 30.0;
 constexpr int kTapEveryFrames = 6;
 constexpr size_t kErrorsShown = 10;
 
+bool sends(platform::BoxCollider* c, std::initializer_list<std::string_view> methods) {
+    for (MyLib::BtnMng* b : c->gameObject().getComponents<MyLib::BtnMng>())
+        for (std::string_view m : methods)
+            if (b->strFuncName == m) return true;
+    return false;
+}
+
 // Buttons that leave the stage on purpose (the stage menu's way to the title and its data
 // reset): the monkey spends its taps inside the stage.
 bool leavesTheStage(platform::BoxCollider* c) {
-    for (MyLib::BtnMng* b : c->gameObject().getComponents<MyLib::BtnMng>())
-        if (b->strFuncName == "startTitle" || b->strFuncName == "resetSaveData") return true;
-    return false;
+    return sends(c, {"startTitle", "resetSaveData"});
+}
+
+// The buttons that stand on every screen of a stage (the menu, the help, the video panel, and
+// what they open) are no way on: a stage that offers nothing else is stuck.
+bool leadsOn(platform::BoxCollider* c) {
+    return !sends(c, {"popUpMenuObj", "destroyPopUpMenu", "setVibeOn", "showHelp", "setNextHelp", "resetHelp",
+                      "showAdPanel"});
 }
 
 // One headless game, as gentou --headless runs it, with an in-memory store.
@@ -86,7 +102,9 @@ struct Session {
 };
 
 double cpuSeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 bool hasRoute(const Settings& s, const std::string& name) {
@@ -138,6 +156,7 @@ int playRoutes(const Settings& s) {
         Session session(s);
         session.atStage(n);
         if (!session.start()) return 1;
+        error.clear();
         const double cpu = cpuSeconds();
         if (!session.play(s, entryRoute(n), error) || !session.play(s, name, error) ||
             session.game.world().sceneName() != "GameOver") {
@@ -177,16 +196,16 @@ int playMonkey(const Settings& s) {
         }
         std::vector<platform::BoxCollider*> targets = platform::tappableColliders(w);
         std::erase_if(targets, leavesTheStage);
+        if (std::any_of(targets.begin(), targets.end(), leadsOn)) lastTappable = w.time();
+        else if (w.time() - lastTappable >= kStuckSeconds && !stuck) {
+            std::printf("monkey: stuck at frame %llu in scene %s: nothing leads on for %.0f s\n",
+                        static_cast<unsigned long long>(frame), w.sceneName().c_str(), kStuckSeconds);
+            stuck = 1;
+        }
         if (targets.empty()) {
-            if (w.time() - lastTappable >= kStuckSeconds && !stuck) {
-                std::printf("monkey: stuck at frame %llu in scene %s: nothing to tap for %.0f s\n",
-                            static_cast<unsigned long long>(frame), w.sceneName().c_str(), kStuckSeconds);
-                stuck = 1;
-            }
             session.run.frame();
             continue;
         }
-        lastTappable = w.time();
         platform::BoxCollider* target = targets[random() % targets.size()];
         if (!platform::tapObject(w, &target->gameObject(), kFrame)) session.run.frame();
         ++taps;

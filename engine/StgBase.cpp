@@ -150,6 +150,12 @@ std::optional<int> StgBase::argNumber(const Args& strArrArg, size_t index) {
     return value;
 }
 
+bool StgBase::talkOnScreen() const {
+    GameManager* g = gm();
+    platform::SceneObject* talk = g ? g->C_TalkObj.goParrent.get() : nullptr;
+    return talk && talk->activeInHierarchy();
+}
+
 bool StgBase::isTyping() const {
     const TypingText* tt = ttTypingText.get();
     return tt && tt->bAnimeStatus;

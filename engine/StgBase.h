@@ -161,6 +161,8 @@ public:
     platform::ObjRef goPopUpObj;
     platform::ObjRef goHelp, goHelpReset;
     int iHelpCounter = 1;
+    // The main buttons took taps when the help opened (a routine's grey survives the help).
+    bool bButtonsBeforeHelp = true;
 
     // ---- life cycle (stage start-up and resume) ---------------------------------------------
     // Creation step: counters written back, scene links, "Start" read, black cover placed.
@@ -571,6 +573,8 @@ protected:
     void setMaskCollider(bool on) const;
     // A line is being typed right now (the typewriter's bAnimeStatus; false with no typewriter).
     bool isTyping() const;
+    // The talk window is on screen (a stage, common or think talk runs).
+    bool talkOnScreen() const;
     // Argument `index` of a button's list as a decimal integer; none when it is missing or not
     // a whole number (button arguments are scene data).
     static std::optional<int> argNumber(const Args& strArrArg, size_t index);

@@ -77,6 +77,9 @@ const IconKind kCharas{"Chara/", &StgBase::goCharaIcon, &StgBase::twpChara,
 // ---- opening, tabs and pages ------------------------------------------------------------------
 
 void StgBase::setFileMenu() {
+    // The main buttons lie above the talk's mask: a button some path left white must not open
+    // the file in the middle of a talk (a present step hides the talk before it opens the file).
+    if (talkOnScreen()) return;
     setMaskCollider(true);
     setMaskDepth(kMaskDepthFile);
     setFileMenuOpt();

@@ -43,6 +43,12 @@ void StgBase::showHelp() {
     // Stage 1 opens the help itself once; one already open is left as it is.
     if (goHelp) return;
     playSound("button");
+    {
+        GameManager* g = gm();
+        platform::SceneObject* move = g ? g->goParrent.get() : nullptr;
+        auto* collider = move ? move->getComponent<platform::BoxCollider>() : nullptr;
+        bButtonsBeforeHelp = !collider || collider->enabled();
+    }
     setGrayScreen();
     startGrayScreen();
     if (platform::Sprite* gray = goGrayScreen ? goGrayScreen->getComponent<platform::Sprite>() : nullptr)
@@ -87,5 +93,7 @@ void StgBase::resetHelp() {
     iHelpCounter = kFirstHelpPage;
     GameManager* g = gm();
     platform::SceneObject* talk = g ? g->C_TalkObj.goParrent.get() : nullptr;
-    if (!bSearchMode && !(talk && talk->activeSelf())) setButtonColorDefult();
+    // A routine waiting with the buttons grey (a stage's first talk, a scene change) keeps them
+    // grey: the help gives back only what it found.
+    if (!bSearchMode && !(talk && talk->activeSelf()) && bButtonsBeforeHelp) setButtonColorDefult();
 }

@@ -54,6 +54,8 @@ void freezeMenu(platform::World& world) {
 }  // namespace
 
 void StgBase::setMoveMenu() {
+    // As the file: never in the middle of a talk, whatever colour the button was left in.
+    if (talkOnScreen()) return;
     setMaskCollider(true);
     setMaskDepth(kMaskDepthMove);
     // The stage previews the move's cost on the power gauge. Closing gives back exactly what it

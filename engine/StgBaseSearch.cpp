@@ -40,6 +40,8 @@ void replay(T* tween) {
 // ---------------------------------------------------------------------------------
 
 void StgBase::setSearchMode() {
+    // As the file: never in the middle of a talk.
+    if (talkOnScreen()) return;
     setMaskDepth(kMaskDepthSearch);
     playSound("button");
     GameManager* g = gm();

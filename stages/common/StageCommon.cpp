@@ -89,7 +89,9 @@ void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef
     if (platform::Sprite* gray = grayScreenSprite(world)) grayDepth = gray->depth();
     const std::optional<int> n = keyNumber(item, "Item");
     if (!n) return;
-    stage.setMiddleObj("ZmItem/ZmItem" + std::to_string(*n) + "PicDetail", picture);
+    // The gray screen rises over the zoom view's close button only under a picture that can
+    // close itself.
+    if (!stage.setMiddleObj("ZmItem/ZmItem" + std::to_string(*n) + "PicDetail", picture)) return;
     if (platform::Sprite* gray = grayScreenSprite(world)) gray->setDepth(kGrayUnderDetailDepth);
 }
 

@@ -360,8 +360,11 @@ bool InvestigationStage::searchSpot(const std::string&) {
 
 void InvestigationStage::setBgColliderAction(const Args& strArrArg) {
     // The spots lie on the place's picture above the masks, so they sit under the player's
-    // finger outside search mode and during talks too; only search mode between talks searches.
-    if (!bSearchMode || talkWindowShown()) return;
+    // finger outside search mode, during talks and under a question or the file too; only search
+    // mode with nothing else open searches.
+    if (!bSearchMode || talkWindowShown() || goQuestionMenu || bFileMenuActive || bZmItemSelect || bTeijiMode ||
+        bThinkCommentActive)
+        return;
     if (strArrArg.empty()) {
         world().log().error("setBgColliderAction: the spot's button names no spot");
         return;
@@ -489,6 +492,51 @@ void InvestigationStage::destroyZmItem() {
     world().releaseUnusedAssets();
     StageCommon::forgetCardLabel(*this, uilZmFileLabelDetail);
     if (!bFileMenuActive) setThinkCheckPanel(iNowBg);
+}
+
+namespace {
+
+void setSpriteOn(platform::SceneObject* o, bool on) {
+    if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
+}
+
+void setLabelOn(platform::SceneObject* o, bool on) {
+    if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setEnabled(on);
+}
+
+}  // namespace
+
+void InvestigationStage::showSearchControls(bool on) {
+    GameManager* g = gm();
+    if (!g) return;
+    setSpriteOn(g->goThinkButton.get(), on);
+    setLabelOn(g->goThinkTitleText.get(), on);
+    setSpriteOn(on ? world().find("SearchText") : g->goSerchText.get(), on);
+}
+
+void InvestigationStage::setFileMenuOpt() {
+    playSound("button");
+    if (bSearchMode) {
+        showSearchControls(false);
+        if (goThinkCheck) goThinkCheck->setActive(false);
+    }
+    setBottomObj("File");
+    bFirstFileMenu = true;
+    setFirstItemBox();
+    setButtonColorGray();
+    if (!bSearchMode) {
+        setGrayScreen();
+        startGrayScreen();
+    }
+    bFileMenuActive = true;
+}
+
+void InvestigationStage::resetToFileMenuOpt() {
+    if (bSearchMode) {
+        showSearchControls(true);
+        setTwoButtonColorGray();
+    }
+    setThinkCheckPanel(iNowBg);
 }
 
 void InvestigationStage::setItemText(const std::string& str) {

@@ -109,6 +109,11 @@ public:
     void setNowPlacePanelOpt() override;
     void setPlaceButton() override;
     void setBgColliderAction(const Args& strArrArg) override;
+    // Opening and closing the evidence file: in search mode the think button, its title and the
+    // caption give way to the file and come back after it (stages 5 and later hide and show the
+    // whole search panel instead, in their own hooks).
+    void setFileMenuOpt() override;
+    void resetToFileMenuOpt() override;
     void ctrlGetItem(const std::string& str) override;
     void destroyViewItem(const std::string& str) override;
     void destroyZmItem() override;
@@ -196,6 +201,7 @@ protected:
     void setGrayScreenDepth(int depth);
     // A gray screen that stands goes over the zoom view's (a talk hands out an item).
     void setGrayOverZoom();
+    void showSearchControls(bool on);
     // The pick-up object slot for "Item1".."Item5", or nullptr.
     platform::ObjRef* pickUpSlot(std::string_view item);
     // A figure of the place: placed under the bottom layer as goChara.

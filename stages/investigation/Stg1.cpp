@@ -30,10 +30,6 @@ void setSpriteOn(platform::SceneObject* o, bool on) {
     if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
 }
 
-void setLabelOn(platform::SceneObject* o, bool on) {
-    if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setEnabled(on);
-}
-
 std::string withoutClone(std::string name) {
     constexpr std::string_view kClone = "(Clone)";
     if (const size_t at = name.find(kClone); at != std::string::npos) name.erase(at, kClone.size());
@@ -102,7 +98,7 @@ Stg1::Stg1() {
 void Stg1::StartStg() {
     registerMusic();
     readThinkFlags();
-    if (PPManager* pp = PPManager::instance()) setThinkStep(pp->getPPThinkStatus());
+    if (PPManager* pp = PPManager::instance()) setThinkStep(std::max(0, pp->getPPThinkStatus()));
     setMaskCollider(true);
     if (iFirstStartFlg != 0) resumeAtSavePoint();
     else beginNewStage();
@@ -136,7 +132,9 @@ void Stg1::setPlace(int i) {
 platform::Routine Stg1::scPlace2Talk(float) {
     setButtonColorGray();
     co_await platform::waitSeconds(kFirstVisitWait);
-    // The step goes up before the row plays, so its save point keeps the new step.
+    // The step goes up before the row plays, so its save point keeps the new step; the visit's
+    // keys and the save point reach the file together.
+    const PPManager::Batch together(PPManager::instance());
     setThinkStep(3);
     openPlace(kGym);
     ctrlTalk(kRowCorridorFirst);
@@ -147,6 +145,7 @@ platform::Routine Stg1::scPlace2Talk(float) {
 platform::Routine Stg1::scPlace3Talk(float) {
     setButtonColorGray();
     co_await platform::waitSeconds(kFirstVisitWait);
+    const PPManager::Batch together(PPManager::instance());
     setThinkStep(4);
     ctrlTalk(kRowGymFirst);
     if (PPManager* pp = PPManager::instance()) pp->setPPFirstPlace(kGym);
@@ -265,39 +264,6 @@ void Stg1::destroyZmItem() {
     }
 }
 
-void Stg1::showSearchControls(bool on) {
-    GameManager* g = gm();
-    if (!g) return;
-    setSpriteOn(g->goThinkButton.get(), on);
-    setLabelOn(g->goThinkTitleText.get(), on);
-    setSpriteOn(on ? world().find("SearchText") : g->goSerchText.get(), on);
-}
-
-void Stg1::setFileMenuOpt() {
-    playSound("button");
-    if (bSearchMode) {
-        showSearchControls(false);
-        if (goThinkCheck) goThinkCheck->setActive(false);
-    }
-    setBottomObj("File");
-    bFirstFileMenu = true;
-    setFirstItemBox();
-    setButtonColorGray();
-    if (!bSearchMode) {
-        setGrayScreen();
-        startGrayScreen();
-    }
-    bFileMenuActive = true;
-}
-
-void Stg1::resetToFileMenuOpt() {
-    if (bSearchMode) {
-        showSearchControls(true);
-        setTwoButtonColorGray();
-    }
-    setThinkCheckPanel(iNowBg);
-}
-
 void Stg1::setCharaText(const std::string& str) {
     InvestigationStage::setCharaText(str);
     if (str == "Chara3") setLabel(world().find("ZmCharaLabelTitle"), "???");
@@ -336,13 +302,17 @@ void Stg1::setQuestionMenuOption(int i) {
 void Stg1::setQuestionAns(const Args& strArrArg) {
     // One answer per menu: a second tap on its way in finds the menu gone.
     if (!goQuestionMenu) return;
+    const std::string answer = strArrArg.empty() ? std::string() : strArrArg[0];
+    if (answer != "1" && answer != "2") {
+        // Taking the menu away would leave nothing to tap.
+        world().log().error("setQuestionAns: stage 1's question has no answer \"" + answer + "\"; the question stays");
+        return;
+    }
     world().destroy(goQuestionMenu.get());
     goQuestionMenu.reset();
     openPlace(kCorridor);
     setThinkStep(2);
-    const std::string answer = strArrArg.empty() ? std::string() : strArrArg[0];
-    if (answer == "1") ctrlTalk(kRowChaseRabbit);
-    else if (answer == "2") ctrlTalk(kRowHearSoldier);
+    ctrlTalk(answer == "1" ? kRowChaseRabbit : kRowHearSoldier);
 }
 
 // ---- talk menu ----------------------------------------------------------------------------------
@@ -398,7 +368,9 @@ void Stg1::setEndTalkOption(const Args&) {
         bHelpShow = true;
         setButtonColorGray();
     }
-    if (thinkStep() == 2 && !holdsChara("Chara2")) ctrlGetChara("Chara2");
+    // From the second step on (not only in it: a stage resumed at the end of the talk after the
+    // question reaches its next talk end in the third step).
+    if (thinkStep() >= 2 && !holdsChara("Chara2")) ctrlGetChara("Chara2");
     bSearchMode = false;
     chkThinkUpdate(iNowBg);
 }

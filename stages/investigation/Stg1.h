@@ -55,8 +55,6 @@ public:
     void setPlace() override;
     void setPlace(int i) override;
     void setBgColliderAction(const Args& strArrArg) override;
-    void setFileMenuOpt() override;
-    void resetToFileMenuOpt() override;
     void ctrlGetItem(const std::string& str) override;
     void destroyZmItem() override;
     void setQuestionMenuOption(int i) override;
@@ -82,5 +80,4 @@ protected:
 private:
     bool classroomSearched() const { return bBgTapKokuban && bBgTapKyoutaku && bBgTapKeijiban; }
     void placeClassroomPickUps(bool onlyMissing);
-    void showSearchControls(bool on);
 };

@@ -34,10 +34,10 @@ Stg2::Stg2() {
     iGameOverRows = {kRowGameOverSuicide, kRowGameOver};
     strMusic = {"saiban", "kanasimi", "mystery", "kinpaku_think", "mystery_harry", "horror_inai", "horror_huan",
                 "mystery_aku"};
-    // The victim's entry is "Chara13" in the list as in the keys, so a resumed file is the file
-    // the stage started with.
+    // The victim's entry is "Chara13" in the list as in the keys, and the list is in key order,
+    // so a resumed file is the file the stage started with.
     startItems = {"Item1", "Item2"};
-    startCharas = {"Chara1", "Chara13", "Chara3", "Chara10"};
+    startCharas = {"Chara1", "Chara3", "Chara10", "Chara13"};
     questions = {
         {{104, 122, 149, 162, 201},
          kTopicsTitle,

@@ -98,11 +98,17 @@ void TrialStage::StartStg() {
     strNowBGM = kCourtMusic;
     if (GameManager* g = gm()) {
         g->bSaibanPart = true;
-        // A trial has no ad panel: hidden and, unlike a hidden sprite alone, not tappable.
+        // A trial has no ad panel: hidden and, unlike a hidden sprite alone, not tappable. Nor
+        // has it a move menu or search mode: their buttons would open an empty menu or search
+        // the court.
         StageCommon::showButton(g->goAdPanel.get(), false);
+        for (platform::SceneObject* button : {g->goParrent.get(), g->goSearchButton.get()})
+            if (button) button->setActive(false);
     }
     if (iFirstStartFlg != 0) {
         loadBg();
+        // A stored place that is no place leaves the court unbuilt.
+        if (!courtBackground()) setPlace();
         loadTalk();
         if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) != iGameOverRows.end())
             bDead = true;
@@ -143,6 +149,15 @@ void TrialStage::setPlace(int i) {
 
 void TrialStage::loadTalk() {
     iTalkSaveLastNum = StageCommon::lastSavePoint(world(), iMaxSavePoint);
+    // A court has nothing to tap between talks: with no save point to go back to, the trial
+    // starts over from its first row rather than waiting for ever.
+    if (iTalkSaveLastNum == 0) {
+        world().log().error("loadTalk: the trial has no save point to resume at; it starts from row 1");
+        ctrlTalk(1);
+        setButtonColorGray();
+        setMaskCollider(true);
+        return;
+    }
     if (!StageCommon::replaysRow(strStgLoadText, iTalkSaveLastNum)) return;
     ctrlTalk(iTalkSaveLastNum);
     setButtonColorGray();

@@ -77,19 +77,26 @@ TEST(Help, TwoStepsReachTheLastPageWhoseCloseButtonStartsTheNextHelpAtPageOne) {
     EXPECT_EQ(g.s->iHelpCounter, 2);
 }
 
-TEST(Help, ClosingItDuringATalkOrInSearchModeLeavesTheMainButtonsAsTheyAre) {
+// The help gives back the main buttons it found white, never during a talk or in search mode;
+// buttons a routine greyed before it opened stay grey.
+TEST(Help, ClosingItRestoresTheMainButtonsOnlyWhereTheyWereWhiteBetweenTalks) {
     struct Case {
         bool talk;
         bool search;
+        bool whiteBefore;
         bool restored;
     };
-    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
-        SCOPED_TRACE(std::string(c.talk ? "talk " : "") + (c.search ? "search" : ""));
+    for (const Case& c : {Case{false, false, true, true}, Case{false, false, false, false}, Case{true, false, true, false},
+                          Case{false, true, true, false}}) {
+        SCOPED_TRACE(std::string(c.talk ? "talk " : "") + (c.search ? "search " : "") +
+                     (c.whiteBefore ? "white" : "grey"));
         InGame g;
         if (c.talk) g.s->ctrlTalk(1);
         g.s->bSearchMode = c.search;
-        g.s->setButtonColorGray();
+        if (c.whiteBefore) g.s->setButtonColorDefult();
+        else g.s->setButtonColorGray();
         g.s->showHelp();
+        g.s->setButtonColorGray();
         g.s->resetHelp();
         EXPECT_EQ(mainButtonsDefault(g.t), c.restored);
     }

@@ -167,3 +167,25 @@ TEST(MoveMenu, APlaceBackgroundIsNamedWithTwoDigitsAndReplacesTheLastOne) {
         EXPECT_EQ(t.w.log().errorCount(), 0);
     }
 }
+
+// The main buttons lie above the talk's mask: one left white by some path must not open a menu,
+// the file or search mode in the middle of a talk.
+TEST(MainButtons, NoneOpensItsMenuWhileATalkIsOnScreen) {
+    for (const char* button : {"move", "search", "file"}) {
+        SCOPED_TRACE(button);
+        MenuWorld t;
+        t.setTables(1, stageTable({{{0, "Hello"}, {6, ""}}}));
+        t.enter(1);
+        MenuStage* s = t.st();
+        s->ctrlTalk(1);
+        ASSERT_TRUE(t.gm()->C_TalkObj.goParrent->activeSelf());
+        const std::string b = button;
+        if (b == "move") s->setMoveMenu();
+        else if (b == "search") s->setSearchMode();
+        else s->setFileMenu();
+        EXPECT_TRUE(t.tagged("ToMoveMenu").empty());
+        EXPECT_FALSE(s->bSearchMode);
+        EXPECT_FALSE(s->bFileMenuActive);
+        EXPECT_TRUE(t.tagged("ToFileMenu").empty());
+    }
+}

@@ -317,6 +317,20 @@ TEST(InvestigationFrame, SearchSpotsAnswerOnlyInSearchModeAndAnUnknownSpotLeaves
     EXPECT_TRUE(t.talkShown());
     EXPECT_FALSE(t.searchPanelShown());
 
+    // Nor while a question or the file is open over search mode.
+    for (const char* what : {"question", "file"}) {
+        SCOPED_TRACE(what);
+        FrameWorld q;
+        q.enter(1);
+        FrameStage* f = q.st();
+        f->setSearchMode();
+        if (std::string(what) == "question") f->setQuestionMenu(1);
+        else f->setFileMenu();
+        f->journal.clear();
+        f->setBgColliderAction({"spotA"});
+        EXPECT_TRUE(f->journal.empty());
+    }
+
     FrameWorld u;
     u.enter(1);
     FrameStage* v = u.st();

@@ -138,6 +138,9 @@ TEST(Stage1, TheQuestionOpensTheCorridorAndTakesOneAnswer) {
     ASSERT_TRUE(t.run.until([&] { return s->goQuestionMenu.get() != nullptr || !(t.tapTalk(), true); }, 30));
     EXPECT_EQ(s->goQuestionText->getComponent<platform::Label>()->text(), "―行動を選択してください―");
     EXPECT_FALSE(s->goQuestionAns3->activeSelf());
+    s->setQuestionAns({"3"});
+    EXPECT_NE(s->goQuestionMenu.get(), nullptr) << "an answer the question has not: the question stays";
+    EXPECT_FALSE(s->bPlaceButton2);
     s->setQuestionAns({"2"});
     s->setQuestionAns({"1"});  // a second tap on its way in
     EXPECT_TRUE(s->bPlaceButton2);
@@ -148,14 +151,19 @@ TEST(Stage1, TheQuestionOpensTheCorridorAndTakesOneAnswer) {
     EXPECT_EQ(t.store.getInt("Step"), 2) << "row 63 saves the new step";
 }
 
-TEST(Stage1, EveryTalkThatEndsInStepTwoFilesTheVictimOnce) {
-    Stage1World t;
-    t.enter(1);
-    Stg1* s = t.st();
-    s->strThinkStatus = "Step2";
-    for (int i = 0; i < 2; ++i) s->setEndTalkOption({"62", "0"});
-    EXPECT_EQ(std::count(s->listChara.begin(), s->listChara.end(), "Chara2"), 1);
-    EXPECT_EQ(t.store.getInt("Chara2"), 2);
+TEST(Stage1, EveryTalkThatEndsFromStepTwoOnFilesTheVictimOnce) {
+    for (const char* step : {"Step1", "Step2", "Step3"}) {
+        SCOPED_TRACE(step);
+        Stage1World t;
+        t.enter(1);
+        Stg1* s = t.st();
+        s->strThinkStatus = step;
+        for (int i = 0; i < 2; ++i) s->setEndTalkOption({"62", "0"});
+        const bool filed = std::string(step) != "Step1";
+        EXPECT_EQ(std::count(s->listChara.begin(), s->listChara.end(), "Chara2"), filed ? 1 : 0);
+        EXPECT_EQ(t.store.getInt("Chara2"), filed ? 2 : 0)
+            << "a stage resumed after the question reaches its next talk end in step 3";
+    }
 }
 
 TEST(Stage1, TheEndOfATalkLeavesOnlyThePlacesOwnFigure) {

@@ -79,7 +79,7 @@ TEST(Stage2, ANewTrialFilesItsStartingEntriesAndHidesTheAdPanel) {
     Stg2* s = t.st();
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->listItem, (std::vector<std::string>{"Item1", "Item2"}));
-    EXPECT_EQ(s->listChara, (std::vector<std::string>{"Chara1", "Chara13", "Chara3", "Chara10"}));
+    EXPECT_EQ(s->listChara, (std::vector<std::string>{"Chara1", "Chara3", "Chara10", "Chara13"}));
     for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
              {"Item1", 1}, {"Item2", 2}, {"Chara1", 1}, {"Chara13", 13}, {"Chara3", 3}, {"Chara10", 10}, {"Talk1", 1}, {"Bg", 12}})
         EXPECT_EQ(t.store.getInt(key), value) << key;
@@ -89,6 +89,9 @@ TEST(Stage2, ANewTrialFilesItsStartingEntriesAndHidesTheAdPanel) {
     SceneObject* ad = t.gm()->goAdPanel.get();
     EXPECT_FALSE(ad->getComponent<platform::Sprite>()->enabled());
     EXPECT_FALSE(ad->getComponent<platform::BoxCollider>()->enabled()) << "hidden and not tappable";
+    EXPECT_FALSE(t.gm()->goParrent->activeSelf()) << "no move menu in a court";
+    EXPECT_FALSE(t.gm()->goSearchButton->activeSelf()) << "no search mode either";
+    EXPECT_TRUE(t.gm()->goFileButton->activeSelf());
     t.run.seconds(7.1);
     EXPECT_EQ(t.playing(), 1);
 }
@@ -306,7 +309,7 @@ TEST(Stage2, AResumeAtAGameOverRowIsDeadAndBeyondTheStepTheReplyIsPassed) {
         int restored;
         bool dead;
     };
-    const Case cases[] = {{{1, 236, 441}, 441, true}, {{1, 456}, 456, true}, {{1, 287}, 287, false}};
+    const Case cases[] = {{{1, 236, 441}, 441, true}, {{1, 456}, 456, true}, {{1, 287}, 287, false}, {{}, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.restored);
         TrialWorld t;
@@ -319,6 +322,9 @@ TEST(Stage2, AResumeAtAGameOverRowIsDeadAndBeyondTheStepTheReplyIsPassed) {
         EXPECT_EQ(s->bDead, c.dead);
         EXPECT_NE(t.w.find("Bg12(Clone)"), nullptr) << "the court is rebuilt";
         EXPECT_EQ(s->itemReply("Item1"), c.restored > 263 ? 393 : 241);
+        if (c.restored == 0) {
+            EXPECT_EQ(t.playing(), 1) << "with no save point the court starts over rather than waiting for ever";
+        }
     }
 }
 

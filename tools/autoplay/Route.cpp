@@ -1,5 +1,6 @@
 #include "tools/autoplay/Route.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,17 @@ std::string_view trim(std::string_view s) {
 
 bool activeObject(platform::World& world, std::string_view path) {
     return world.find(std::string(path)) != nullptr;
+}
+
+// Taps the object only when a player could: its collider's centre is on the canvas and nothing
+// lies over it (a tap now would otherwise press whatever covers it). No frame passes otherwise.
+bool tapIfFree(platform::World& world, std::string_view path, float frameTime) {
+    platform::SceneObject* o = world.find(std::string(path));
+    auto* collider = o ? o->getComponent<platform::BoxCollider>() : nullptr;
+    if (!collider) return false;
+    const std::vector<platform::BoxCollider*> free = platform::tappableColliders(world);
+    if (std::find(free.begin(), free.end(), collider) == free.end()) return false;
+    return platform::tapObject(world, o, frameTime);
 }
 
 }  // namespace
@@ -92,7 +104,7 @@ RoutePlayer::RoutePlayer(platform::World& world, platform::headless::HeadlessRun
 
 bool RoutePlayer::tapWhenTappable(std::string_view target, double seconds) {
     const std::string path(target);
-    return run_.until([&] { return platform::tapObject(world_, path, run_.frameTime()); }, seconds);
+    return run_.until([&] { return tapIfFree(world_, path, run_.frameTime()); }, seconds);
 }
 
 bool RoutePlayer::untilScene(std::string_view scene, double seconds) {
@@ -110,8 +122,7 @@ bool RoutePlayer::readTalk(double seconds) {
             if (activeObject(world_, kTalkWindow)) {
                 goneFor = 0;
                 // A card handed out in the middle of a talk is read and closed before it goes on.
-                if (!platform::tapObject(world_, std::string(kCardClose), run_.frameTime()))
-                    platform::tapObject(world_, std::string(kTalkTap), run_.frameTime());
+                if (!tapIfFree(world_, kCardClose, run_.frameTime())) tapIfFree(world_, kTalkTap, run_.frameTime());
                 return false;
             }
             goneFor += run_.frameTime();
@@ -142,7 +153,7 @@ bool RoutePlayer::play(const Route& route, std::string& error, std::string_view 
             ok = run_.until(
                 [&] {
                     if (world_.sceneName() == step.until) return true;
-                    platform::tapObject(world_, step.target, run_.frameTime());
+                    tapIfFree(world_, step.target, run_.frameTime());
                     return false;
                 },
                 kTalkTimeout);
