@@ -180,6 +180,7 @@ void InvestigationStage::StartStg() {
     readThinkFlags();
     readStageFlags();
     if (iFirstStartFlg != 0) resumeAtSavePoint();
+    for (int place : startPlaceButtons) openPlace(place);
     setMaskCollider(true);
     if (iFirstStartFlg == 0) beginNewStage();
 }
@@ -565,6 +566,23 @@ void InvestigationStage::setEndTalkOption(const Args& strArrArg) {
     setInitTalk();
     setInitEndTalk();
     endTalkTail();
+}
+
+void InvestigationStage::setEndTalkGetItem(const Args& strArrArg) {
+    const std::optional<int> row = argNumber(strArrArg, 0);
+    for (const EndTalkItem& e : endTalkItems)
+        if (row && e.row == *row && e.given && !*e.given) {
+            ctrlGetItem(e.item);
+            *e.given = true;
+        }
+    setGrayOverZoom();
+}
+
+void InvestigationStage::setEndTalkSpecialProcessing(const Args& strArrArg) {
+    const std::optional<int> row = argNumber(strArrArg, 0);
+    if (!row) return;
+    if (const auto it = endTalkRoutines.find(*row); it != endTalkRoutines.end())
+        startRoutine(it->second.first, it->second.second);
 }
 
 void InvestigationStage::setEndTalkAfterChara() {

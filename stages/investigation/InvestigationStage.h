@@ -84,6 +84,17 @@ public:
     std::string strStartMusic;
     std::vector<ThinkEntry> thinkTable;
     std::vector<FirstVisit> firstVisits;
+    // The end of a stage talk (the five-step chain): rows that hand out an item once (its flag
+    // says it was handed out), and rows that start a routine by name with its delay.
+    struct EndTalkItem {
+        int row = 0;
+        std::string item;
+        bool* given = nullptr;
+    };
+    std::vector<EndTalkItem> endTalkItems;
+    std::map<int, std::pair<std::string, float>> endTalkRoutines;
+    // Place buttons open from the stage's start.
+    std::vector<int> startPlaceButtons;
     // What the zoom view's detail label says for an entry key ("Item3", "Chara5").
     std::map<std::string, std::string, std::less<>> itemCards;
     std::map<std::string, std::string, std::less<>> charaCards;
@@ -132,6 +143,8 @@ public:
     void loadTalk() override;
     void resetTalkSave() override;
     void setGameOver(const std::string& str) override;
+    void setEndTalkGetItem(const Args& strArrArg) override;
+    void setEndTalkSpecialProcessing(const Args& strArrArg) override;
     void setEndTalkAfterChara() override;
     void setEndTalkButtonCtrl(const Args& strArrArg) override;
     void setInitEndTalk() override;

@@ -391,7 +391,57 @@ TEST(InvestigationFrame, TheThinkMarkFollowsTheFlagsOfThePlace) {
     }
 }
 
-// ---- end of a talk ------------------------------------------------------------------------------
+// ---- end of a talk ----
+
+namespace {
+
+// The chain's own first two steps, from data.
+class ChainStage : public InvestigationStage {
+public:
+    static const platform::MessageTable& messages() {
+        static const platform::MessageTable table = platform::MessageTable(&InvestigationStage::messages())
+                                                        .routine("scAfterRow", &ChainStage::scAfterRow);
+        return table;
+    }
+    const platform::MessageTable& messageTable() const override { return messages(); }
+    bool bItem7Get = false;
+    int routines = 0;
+    ChainStage() {
+        iMaxSavePoint = {1};
+        endTalkItems = {{10, "Item7", &bItem7Get}};
+        endTalkRoutines = {{11, {"scAfterRow", 3.0f}}};
+        startPlaceButtons = {2, 3};
+    }
+    platform::Routine scAfterRow(float f) {
+        co_await platform::waitSeconds(f);
+        ++routines;
+    }
+};
+
+}  // namespace
+
+TEST(InvestigationFrame, TheChainHandsOutItsItemsOnceAndStartsItsRoutines) {
+    GameTestWorld t;
+    t.stages.add<ChainStage>(1);
+    t.setTables(1, stageTable({{{0, "a"}, {6, ""}}}));
+    t.enter(1);
+    SceneObject* sm = t.w.find("SceneManager");
+    auto* s = sm->getComponent<ChainStage>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->bPlaceButton2 && s->bPlaceButton3) << "the places open from the start";
+    EXPECT_EQ(t.store.getInt("PlaceButton3"), 3);
+    s->setEndTalkOption({"10", "0"});
+    EXPECT_EQ(s->listItem, std::vector<std::string>{"Item7"});
+    EXPECT_EQ(t.store.getInt("Item7"), 7);
+    s->destroyZmItem();
+    s->setEndTalkOption({"10", "0"});
+    EXPECT_EQ(s->listItem, std::vector<std::string>{"Item7"}) << "once";
+    EXPECT_FALSE(s->bZmItemSelect) << "and no second card";
+    s->setEndTalkOption({"11", "0"});
+    s->setEndTalkOption({"11", "0"});
+    t.run.seconds(3.1);
+    EXPECT_EQ(s->routines, 2) << "a row that ends twice starts its routine twice";
+}
 
 TEST(InvestigationFrame, TheFiveStepChainRunsInOrder) {
     for (const int row : {10, 11}) {
