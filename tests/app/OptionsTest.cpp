@@ -47,6 +47,20 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_TRUE(parse({"--help"}).options.help);
 }
 
+TEST(Options, AutoplayRunsHeadlessWithItsOwnOptions) {
+    const ParsedOptions m = parse({"--autoplay", "monkey", "--stage=2", "--seed", "7", "--frames", "900"});
+    ASSERT_TRUE(m.ok()) << m.error;
+    EXPECT_EQ(m.options.autoplay, "monkey");
+    EXPECT_TRUE(m.options.headless);
+    EXPECT_EQ(m.options.stage, 2);
+    EXPECT_EQ(m.options.seed, 7u);
+    EXPECT_EQ(m.options.frames, 900u);
+    const ParsedOptions r = parse({"--autoplay", "route", "--routes", "/srv/routes", "--data-dir", "/tmp/d"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.routes, "/srv/routes");
+    EXPECT_EQ(r.options.dataDir, "/tmp/d");
+}
+
 TEST(Options, RefusesWhatItCannotUseAndSaysWhich) {
     struct Case {
         std::vector<std::string> args;
@@ -73,6 +87,13 @@ TEST(Options, RefusesWhatItCannotUseAndSaysWhich) {
         {{"--frames", "5", "--seconds", "1"}, "cannot both"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
         {{"--headless", "--fullscreen"}, "need the window"},
+        {{"--autoplay", "dance"}, "--autoplay is"},
+        {{"--autoplay", "monkey", "--stage", "10"}, "--stage"},
+        {{"--autoplay", "monkey", "--stage", "0"}, "--stage"},
+        {{"--stage", "2"}, "go with --autoplay"},
+        {{"--routes", "here"}, "go with --autoplay"},
+        {{"--autoplay", "route", "--frames", "5"}, "plays each route to its end"},
+        {{"--autoplay", "monkey", "--seconds", "5"}, "counts --frames"},
         {{"--colour"}, "unknown option \"--colour\""},
         {{"title.png"}, "unknown option"},
     };
