@@ -238,6 +238,16 @@ TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
     routes.routedEnds = {1};
     EXPECT_EQ(texts(routecheck::checkStage(table, routes)),
               std::vector<std::string>{"stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on"});
+    const MyLib::CsvGrid saved = fixture({"a|1|", "b|1|Next", "c|1|"});
+    routes.stageTalks = {1, 2};
+    routes.savePoints = {1, 2, 3};
+    routes.routedEnds = {1, 3};
+    EXPECT_EQ(texts(routecheck::checkStage(saved, routes)), std::vector<std::string>{})
+        << "a routed end is a way on from a save point too";
+    routes.routedEnds = {1};
+    EXPECT_EQ(texts(routecheck::checkStage(saved, routes)),
+              (std::vector<std::string>{"stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on",
+                                        "stgT row 3: a save point that ends its talk: a resume here has no way on"}));
 }
 
 namespace {

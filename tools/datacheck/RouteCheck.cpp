@@ -107,8 +107,17 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
         if (flagged && !listed) out.push_back({name, r, "a save flag on a row that is not one of the stage's save points"});
         if (listed && !flagged) out.push_back({name, r, "one of the stage's save points, but the row carries no save flag"});
     }
-    for (int row : routes.savePoints)
-        if (row >= stage.rows()) out.push_back({name, row, "a save point past the end of the table"});
+    for (int row : routes.savePoints) {
+        if (row >= stage.rows()) {
+            out.push_back({name, row, "a save point past the end of the table"});
+            continue;
+        }
+        // A resume at a row whose talk is over waits there; a court would wait for ever.
+        const MyLib::Cell control = stage.at(row, col::kColControl);
+        if (routes.endsMustBeRouted && control && (control->empty() || *control == "StgEnd") &&
+            !contains(routes.routedEnds, row))
+            out.push_back({name, row, "a save point that ends its talk: a resume here has no way on"});
+    }
     return out;
 }
 
