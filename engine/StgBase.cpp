@@ -196,7 +196,10 @@ platform::SceneObject* StgBase::setMiddleObj(std::string_view path) {
 void StgBase::StartStg() {}
 
 // Routines 3-15 and 38-44: StgBase only waits; what a stage wants lives in its override.
-platform::Routine StgBase::scMoveStg(float f) { co_await platform::waitSeconds(f); }
+platform::Routine StgBase::scMoveStg(float f) {
+    co_await platform::waitSeconds(f);
+    bHoldButtons = false;  // arrived
+}
 platform::Routine StgBase::scPlace1Talk(float f) { co_await platform::waitSeconds(f); }
 platform::Routine StgBase::scPlace2Talk(float f) { co_await platform::waitSeconds(f); }
 platform::Routine StgBase::scPlace2TalkSecond(float f) { co_await platform::waitSeconds(f); }
@@ -237,7 +240,13 @@ void StgBase::setButtonColorGray() {
     setButton(g->goFileButton.get(), kDimmed, false);
 }
 
+void StgBase::holdButtonsUntilTalk() {
+    setButtonColorGray();
+    bHoldButtons = true;
+}
+
 void StgBase::setButtonColorDefult() {
+    if (bHoldButtons) return;
     GameManager* g = gm();
     if (!g) return;
     setButton(g->goParrent.get(), kNormal, true);
@@ -253,6 +262,7 @@ void StgBase::setTwoButtonColorGray() {
 }
 
 void StgBase::setTwoButtonColorDefult() {
+    if (bHoldButtons) return;
     GameManager* g = gm();
     if (!g) return;
     setButton(g->goParrent.get(), kNormal, true);

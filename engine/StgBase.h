@@ -163,6 +163,12 @@ public:
     int iHelpCounter = 1;
     // The main buttons took taps when the help opened (a routine's grey survives the help).
     bool bButtonsBeforeHelp = true;
+    // A stage's routine has greyed the main buttons and waits to play its talk: nothing that
+    // closes meanwhile (a menu, the help, a card) gives them back; the talk's start ends it.
+    bool bHoldButtons = false;
+    // Greys the main buttons until the next talk starts (or, for a move, until the stage's
+    // arrival routine lets go of them).
+    void holdButtonsUntilTalk();
 
     // ---- life cycle (stage start-up and resume) ---------------------------------------------
     // Creation step: counters written back, scene links, "Start" read, black cover placed.

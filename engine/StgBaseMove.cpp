@@ -124,6 +124,9 @@ void StgBase::moveStg(const Args& strArrArg) {
     world().destroyWithTag(kGrayScreenTag);
     world().destroyWithTag(kPickUpTag);
     iNowBg = *place;
+    // The old place's figure stands until the new place shows: closing its talk menu meanwhile
+    // must not give the buttons back. The stage's arrival routine lets go of them.
+    holdButtonsUntilTalk();
     startRoutine("scMoveStg", kMoveSeconds);
     world().releaseUnusedAssets();
 }

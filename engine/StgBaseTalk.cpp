@@ -52,6 +52,7 @@ void StgBase::addTalkMessages(platform::MessageTable& table) {
 }
 
 void StgBase::ctrlTalk(int row, bool, bool) {
+    bHoldButtons = false;  // the routine that waited for this talk is done
     GameManager* g = gm();
     if (!g) {
         world().log().error("ctrlTalk: the stage has no GameManager on its object");

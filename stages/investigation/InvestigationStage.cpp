@@ -172,7 +172,7 @@ void InvestigationStage::beginNewStage() {
     setThinkStep(1);
     if (PPManager* pp = PPManager::instance()) pp->setPPThinkStatus(1);
     startRoutine("scTalkStart");
-    setButtonColorGray();
+    holdButtonsUntilTalk();
 }
 
 void InvestigationStage::StartStg() {
@@ -316,6 +316,7 @@ platform::Routine InvestigationStage::scMoveStg(float fTime) {
     world().destroyWithTag("NowPlacePanel");
     setFadeOut();
     startFadeOut();
+    bHoldButtons = false;  // arrived
     if (bDead && !bGameOverTextStart && !bAdOrvidVideo) {
         setGameOver("2");
         co_return;

@@ -130,7 +130,7 @@ void Stg1::setPlace(int i) {
 }
 
 platform::Routine Stg1::scPlace2Talk(float) {
-    setButtonColorGray();
+    holdButtonsUntilTalk();
     co_await platform::waitSeconds(kFirstVisitWait);
     // The step goes up before the row plays, so its save point keeps the new step; the visit's
     // keys and the save point reach the file together.
@@ -143,7 +143,7 @@ platform::Routine Stg1::scPlace2Talk(float) {
 }
 
 platform::Routine Stg1::scPlace3Talk(float) {
-    setButtonColorGray();
+    holdButtonsUntilTalk();
     co_await platform::waitSeconds(kFirstVisitWait);
     const PPManager::Batch together(PPManager::instance());
     setThinkStep(4);

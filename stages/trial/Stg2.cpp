@@ -232,6 +232,7 @@ void Stg2::endTalk(int row) {
 }
 
 platform::Routine Stg2::scFadePackToTalk(float f) {
+    holdButtonsUntilTalk();
     setFadeIn();
     startFadeIn();
     setTweenDuration(goSceneFadeIn, kFadeSeconds);

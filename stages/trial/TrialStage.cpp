@@ -130,7 +130,7 @@ void TrialStage::StartStg() {
     }
     setPlace();
     startRoutine("scTalkStart");
-    setButtonColorGray();
+    holdButtonsUntilTalk();
 }
 
 platform::Routine TrialStage::scTalkStart() {

@@ -101,6 +101,7 @@ platform::Routine MenuStage::scMoveStg(float f) {
     world().destroyWithTag("NowPlacePanel");
     setFadeOut();
     startFadeOut();
+    bHoldButtons = false;  // arrived, as the stages' arrival routines do
     setButtonColorDefult();
     note("arrived");
 }

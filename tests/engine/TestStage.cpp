@@ -26,6 +26,7 @@ void TestStage::StartStg() {
 platform::Routine TestStage::scMoveStg(float f) {
     note("scMoveStg(" + std::to_string(f).substr(0, 3) + ") iNowBg " + std::to_string(iNowBg));
     co_await platform::waitSeconds(f);
+    bHoldButtons = false;  // arrived
     note("scMoveStg done");
 }
 

@@ -449,6 +449,7 @@ TEST(InvestigationFrame, TheFiveStepChainRunsInOrder) {
         FrameWorld t;
         t.enter(1);
         FrameStage* s = t.st();
+        s->ctrlTalk(1);  // the talk whose end this is
         s->journal.clear();
         s->strFileNum = "5";
         s->bSearchMode = true;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/GameManager.h"
+#include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "stages/investigation/Stg1.h"
 #include "tests/engine/GameTestWorld.h"
@@ -264,4 +265,34 @@ TEST(Stage1, ShowingAnItemIsAnsweredByTheGymsCharacterOnly) {
         EXPECT_FALSE(s->bFileMenuActive) << "the file closes in every case";
         EXPECT_EQ(t.talkShown(), c.talks);
     }
+}
+
+// While a move fades and a first-visit routine waits to play its talk, closing a menu (here the
+// talk menu of a figure that still stands) does not give the main buttons back: search mode
+// could otherwise open before the visit's talk has raised the step.
+TEST(Stage1, AFirstVisitsWaitKeepsTheMainButtonsGreyWhateverClosesMeanwhile) {
+    Stage1World t;
+    t.enter(1);
+    Stg1* s = t.st();
+    t.run.seconds(7.5);
+    ASSERT_TRUE(t.readTalk());
+    s->resetHelp();
+    s->bPlaceButton3 = true;
+    s->strThinkStatus = "Step3";
+    s->moveStg({"3"});
+    auto* search = t.gm()->goSearchButton->getComponent<platform::BoxCollider>();
+    t.run.seconds(0.5);  // the fade of the move: the old place's figure still stands
+    s->setTalkMenu({"1"});
+    s->resetTalkMenu();
+    EXPECT_FALSE(search->enabled()) << "the move's grey holds until the arrival";
+    t.run.seconds(0.7);  // arrived; the first visit waits 2 s
+    EXPECT_FALSE(search->enabled());
+    s->setTalkMenu({"1"});
+    s->resetTalkMenu();
+    s->resetHelp();
+    EXPECT_FALSE(search->enabled()) << "the routine's grey holds";
+    t.run.seconds(2);
+    EXPECT_EQ(s->strThinkStatus, "Step4") << "the visit's talk began";
+    ASSERT_TRUE(t.readTalk());
+    EXPECT_TRUE(search->enabled()) << "its end gives the buttons back";
 }
