@@ -9,10 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "app/Game.h"
-#include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/backend/headless/RecordingAudioOutput.h"
-#include "platform/backend/headless/RecordingDevice.h"
+#include "app/HeadlessGame.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/UiTestSupport.h"
@@ -25,7 +22,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLastStage = 9;
 constexpr double kStuckSeconds = 30.0;
 constexpr int kTapEveryFrames = 6;
@@ -52,10 +48,8 @@ bool leadsOn(platform::BoxCollider* c) {
 }
 
 // One headless game, as gentou --headless runs it, with an in-memory store.
-struct Session {
-    explicit Session(const Settings& s, bool keepStore = false) : game(config(s, keepStore)) {
-        game.useBackend(audio, device);
-    }
+struct Session : HeadlessGame {
+    explicit Session(const Settings& s, bool keepStore = false) : HeadlessGame(config(s, keepStore)) {}
     static Game::Config config(const Settings& s, bool keepStore) {
         Game::Config c;
         if (keepStore) c.storeFile = s.storeFile;
@@ -94,11 +88,6 @@ struct Session {
         return static_cast<int>(lines.size());
     }
 
-    Game game;
-    platform::headless::RecordingAudioOutput audio{game.world()};
-    platform::headless::RecordingDevice device{game.world().log()};
-    platform::headless::HeadlessRunner run{game.world(), kFrame};
-    RoutePlayer player{game.world(), run};
 };
 
 double cpuSeconds() {
@@ -207,7 +196,7 @@ int playMonkey(const Settings& s) {
             continue;
         }
         platform::BoxCollider* target = targets[random() % targets.size()];
-        if (!platform::tapObject(w, &target->gameObject(), kFrame)) session.run.frame();
+        if (!platform::tapObject(w, &target->gameObject(), session.run.frameTime())) session.run.frame();
         ++taps;
     }
     std::printf("monkey: seed %llu, stage %d, %llu frames, %llu taps, scene %s at the end\n",

@@ -8,10 +8,9 @@
 
 #include "app/Autoplay.h"
 #include "app/Game.h"
+#include "app/HeadlessGame.h"
 #include "app/Options.h"
 #include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/backend/headless/RecordingAudioOutput.h"
-#include "platform/backend/headless/RecordingDevice.h"
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/store/DataDir.h"
 #include "platform/ui/UiCamera.h"
@@ -40,16 +39,14 @@ void printSummary(Game& game, const char* backEnd, uint64_t frames) {
 }
 
 int runHeadless(const Options& o) {
-    Game game(gameConfig(o));
-    platform::headless::RecordingAudioOutput audio(game.world());
-    platform::headless::RecordingDevice device(game.world().log());
-    game.useBackend(audio, device);
+    HeadlessGame h(gameConfig(o));
+    Game& game = h.game;
+    platform::headless::HeadlessRunner& runner = h.run;
     std::string error;
     if (!game.start(error)) {
         std::fprintf(stderr, "gentou: %s\n", error.c_str());
         return kExitFailed;
     }
-    platform::headless::HeadlessRunner runner(game.world());
     const uint64_t before = game.world().frameCount();
     if (o.seconds)
         runner.seconds(*o.seconds);

@@ -8,10 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/backend/headless/RecordingAudioOutput.h"
-#include "platform/backend/headless/RecordingDevice.h"
+#include "app/HeadlessGame.h"
 #include "platform/store/PreferenceStore.h"
 #include "services/AppManager.h"
 #include "tools/autoplay/Route.h"
@@ -36,14 +33,7 @@ const char* verdict(bool ok) {
     return ok ? "ok" : "MISSED";
 }
 
-struct Headless {
-    explicit Headless(const Game::Config& c) : game(c) { game.useBackend(audio, device); }
-    Game game;
-    platform::headless::RecordingAudioOutput audio{game.world()};
-    platform::headless::RecordingDevice device{game.world().log()};
-    platform::headless::HeadlessRunner run{game.world(), 1.0f / 60.0f};
-    autoplay::RoutePlayer player{game.world(), run};
-};
+using Headless = HeadlessGame;
 
 Game::Config config() {
     Game::Config c;

@@ -150,6 +150,16 @@ std::optional<int> StgBase::argNumber(const Args& strArrArg, size_t index) {
     return value;
 }
 
+platform::Sprite* StgBase::powerGauge() const {
+    GameManager* g = gm();
+    return g && g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr;
+}
+
+platform::Sprite* StgBase::hiddenPowerGauge() const {
+    GameManager* g = gm();
+    return g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
+}
+
 bool StgBase::talkOnScreen() const {
     GameManager* g = gm();
     platform::SceneObject* talk = g ? g->C_TalkObj.goParrent.get() : nullptr;

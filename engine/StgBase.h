@@ -368,6 +368,11 @@ public:
     virtual void setFileButtonColor();
     virtual void resetFileButtonColor();
 
+    // The sprites of the power gauge the player sees and of the hidden one that holds the
+    // committed value (nullptr when the scene has none).
+    platform::Sprite* powerGauge() const;
+    platform::Sprite* hiddenPowerGauge() const;
+
     // ---- placing templates ---------------------------------------------------------------------
     // Places the template under the bottom or middle layer, stores it in `ref` and returns it.
     platform::SceneObject* setBottomObj(std::string_view path, platform::ObjRef& ref);

@@ -151,9 +151,8 @@ void fadeToBlackThatStays(StgBase& s) {
 // The two gauges of the Game scene, or nullptr (reported) when the scene lacks them.
 bool powerGauges(StgBase& s, std::string_view word, platform::Sprite*& shown,
                  platform::Sprite*& hidden) {
-    GameManager* g = s.GC_GameManager.get();
-    shown = g ? spriteOf(g->goPowerGauge) : nullptr;
-    hidden = g ? spriteOf(g->goPowerGaugeHide) : nullptr;
+    shown = s.powerGauge();
+    hidden = s.hiddenPowerGauge();
     if (shown && hidden) return true;
     s.world().log().error("effect " + std::string(word) +
                           ": the power gauges are missing; gauges left alone");

@@ -154,9 +154,8 @@ platform::Routine StgBase::scStartGameOver() {
 void StgBase::startTitle() { startRoutine("scStartTitle"); }
 
 platform::Routine StgBase::scStartTitle() {
-    GameManager* g = gm();
     PPManager* pp = PPManager::instance();
-    const platform::Sprite* hidden = g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
+    const platform::Sprite* hidden = hiddenPowerGauge();
     if (pp && hidden) pp->setPPPower(hidden->fillAmount());
     else world().log().error("startTitle: no PPManager or hidden gauge; \"Power\" is not saved");
     playSound("button");

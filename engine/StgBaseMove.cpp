@@ -27,10 +27,6 @@ constexpr const char* kPlaceBgFolder = "Bg_still/";
 // Place numbers below this get a leading zero in the background's name ("Bg07").
 constexpr int kTwoDigits = 10;
 
-platform::Sprite* spriteOf(const platform::ObjRef& o) {
-    return o ? o->getComponent<platform::Sprite>() : nullptr;
-}
-
 void showButton(platform::SceneObject* button) {
     if (!button) return;
     if (auto* sprite = button->getComponent<platform::Sprite>()) sprite->setEnabled(true);
@@ -60,12 +56,10 @@ void StgBase::setMoveMenu() {
     setMaskDepth(kMaskDepthMove);
     // The stage previews the move's cost on the power gauge. Closing gives back exactly what it
     // took: nothing for a stage that previews nothing, less for a gauge that had less left.
-    GameManager* g = gm();
-    const platform::Sprite* power = g ? spriteOf(g->goPowerGauge) : nullptr;
+    const platform::Sprite* power = powerGauge();
     const float before = power ? power->fillAmount() : 0.0f;
     setMoveMenuPlace();
-    g = gm();
-    power = g ? spriteOf(g->goPowerGauge) : nullptr;
+    power = powerGauge();
     const float after = power ? power->fillAmount() : before;
     fMoveMenuPreview = before > after ? before - after : 0.0f;
     showAdPanelCont();
@@ -100,7 +94,7 @@ void StgBase::resetToMoveMenu() {
     world().destroyWithTag(kGrayScreenTag);
     setButtonColorDefult();
     GameManager* g = gm();
-    if (platform::Sprite* power = g ? spriteOf(g->goPowerGauge) : nullptr)
+    if (platform::Sprite* power = powerGauge())
         power->setFillAmount(power->fillAmount() + fMoveMenuPreview);
     fMoveMenuPreview = 0;
     if (g && g->goAdPanel && !g->goAdPanel->activeSelf()) g->goAdPanel->setActive(true);

@@ -148,8 +148,8 @@ void StgBase::chkAdOrvidVideo() {
     world().log().info(PowerMath::generalText(v));
     if (v != 0.0f) return;
     GameManager* g = gm();
-    if (platform::Sprite* shown = g ? spriteOf(g->goPowerGauge) : nullptr) shown->setFillAmount(0.0f);
-    if (platform::Sprite* hidden = g ? spriteOf(g->goPowerGaugeHide) : nullptr) hidden->setFillAmount(0.0f);
+    if (platform::Sprite* shown = powerGauge()) shown->setFillAmount(0.0f);
+    if (platform::Sprite* hidden = hiddenPowerGauge()) hidden->setFillAmount(0.0f);
     pp->setPPPower(v);
     bAdOrvidVideo = true;
     showOfferGrayScreen();
@@ -217,8 +217,7 @@ void StgBase::callOrvidAdVideo() { startOrvidAdVideo(); }
 
 void StgBase::destroyOrvidAdVideo() {
     playSound("cancel");
-    GameManager* g = gm();
-    const platform::Sprite* hidden = g ? spriteOf(g->goPowerGaugeHide) : nullptr;
+    const platform::Sprite* hidden = hiddenPowerGauge();
     const float v = PowerMath::settle(hidden ? hidden->fillAmount() : 0.0f);
     destroy(world(), adOrvidVideo);
     destroy(world(), goGrayScreen);
@@ -258,15 +257,15 @@ platform::Routine StgBase::scAdClose() {
     co_await platform::waitSeconds(kAdPanelFadeSeconds);
     if (panel) panel->setActive(false);
     g = gm();
-    platform::Sprite* shown = g ? spriteOf(g->goPowerGauge) : nullptr;
-    platform::Sprite* hidden = g ? spriteOf(g->goPowerGaugeHide) : nullptr;
+    platform::Sprite* shown = powerGauge();
+    platform::Sprite* hidden = hiddenPowerGauge();
     if (shown && hidden && shown->fillAmount() != hidden->fillAmount()) hidden->setFillAmount(shown->fillAmount());
 }
 
 void StgBase::showAdPanelCont() {
     GameManager* g = gm();
-    const platform::Sprite* shown = g ? spriteOf(g->goPowerGauge) : nullptr;
-    const platform::Sprite* hidden = g ? spriteOf(g->goPowerGaugeHide) : nullptr;
+    const platform::Sprite* shown = powerGauge();
+    const platform::Sprite* hidden = hiddenPowerGauge();
     if (shown && hidden && shown->fillAmount() != hidden->fillAmount())
         if (platform::SceneObject* panel = g->goAdPanel.get()) panel->setActive(false);
 }

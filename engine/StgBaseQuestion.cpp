@@ -81,7 +81,7 @@ void StgBase::setWrongModeStart() {
     goGrayScreen.reset();
 
     GameManager* g = gm();
-    platform::Sprite* power = g && g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr;
+    platform::Sprite* power = powerGauge();
     const float v = power ? power->fillAmount() : 0.0f;
     float cost = 0;
     const int stage = stageNumber();

@@ -94,16 +94,6 @@ platform::Sprite* InvestigationStage::spriteOf(platform::SceneObject* o) {
     return o ? o->getComponent<platform::Sprite>() : nullptr;
 }
 
-platform::Sprite* InvestigationStage::powerGauge() const {
-    GameManager* g = gm();
-    return g ? spriteOf(g->goPowerGauge.get()) : nullptr;
-}
-
-platform::Sprite* InvestigationStage::hiddenPowerGauge() const {
-    GameManager* g = gm();
-    return g ? spriteOf(g->goPowerGaugeHide.get()) : nullptr;
-}
-
 void InvestigationStage::setGrayScreenDepth(int depth) {
     if (platform::Sprite* gray = spriteOf(goGrayScreen.get())) gray->setDepth(depth);
 }

@@ -209,8 +209,6 @@ protected:
     bool talkWindowShown() const;
     // The sprite of an object, or nullptr.
     static platform::Sprite* spriteOf(platform::SceneObject* o);
-    platform::Sprite* powerGauge() const;
-    platform::Sprite* hiddenPowerGauge() const;
     void setGrayScreenDepth(int depth);
     // A gray screen that stands goes over the zoom view's (a talk hands out an item).
     void setGrayOverZoom();

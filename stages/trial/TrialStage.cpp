@@ -36,16 +36,6 @@ const platform::MessageTable& TrialStage::messages() {
 
 // ---- helpers ------------------------------------------------------------------------------------
 
-platform::Sprite* TrialStage::powerGauge() const {
-    GameManager* g = gm();
-    return g && g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr;
-}
-
-platform::Sprite* TrialStage::hiddenPowerGauge() const {
-    GameManager* g = gm();
-    return g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
-}
-
 platform::SceneObject* TrialStage::courtBackground() {
     // A resumed court was placed without being kept here.
     if (!goBgSaiban) goBgSaiban = world().find("Bg12(Clone)");

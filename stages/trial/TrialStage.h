@@ -126,7 +126,5 @@ protected:
     // The court's background and the file's present button.
     platform::SceneObject* courtBackground();
     void showPresentButton(bool on);
-    platform::Sprite* powerGauge() const;
-    platform::Sprite* hiddenPowerGauge() const;
     void setOverlay(const char* name, bool on);
 };

@@ -16,15 +16,11 @@
 #include <thread>
 #include <vector>
 
-#include "app/Game.h"
+#include "app/HeadlessGame.h"
 #include "engine/StgBase.h"
-#include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/backend/headless/RecordingAudioOutput.h"
-#include "platform/backend/headless/RecordingDevice.h"
 #include "platform/store/FileStore.h"
 #include "stages/investigation/Stg1.h"
 #include "stages/trial/Stg2.h"
-#include "tools/autoplay/Route.h"
 
 extern char** environ;
 
@@ -91,16 +87,14 @@ TEST(KillResume, AKilledStageResumesAtASavePointItWrote) {
         c.assets = sourceDir() / "assets";
         c.storeFile = file;
         c.echoLog = false;
-        Game game(c);
-        platform::headless::RecordingAudioOutput audio(game.world());
-        platform::headless::RecordingDevice device(game.world().log());
-        game.useBackend(audio, device);
+        HeadlessGame h(c);
+        Game& game = h.game;
+        platform::headless::HeadlessRunner& run = h.run;
+        autoplay::RoutePlayer& player = h.player;
         std::string error;
         ASSERT_TRUE(game.start(error)) << error;
         EXPECT_EQ(game.world().log().errorCount(), 0) << "the store loads whole";
         const bool inStage = game.store().hasKey("Start");
-        platform::headless::HeadlessRunner run(game.world(), 1.0f / 60.0f);
-        autoplay::RoutePlayer player(game.world(), run);
         run.frame();
         if (inStage) {
             ASSERT_TRUE(player.untilScene("Title"));

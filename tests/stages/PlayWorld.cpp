@@ -32,8 +32,7 @@ fs::path routeFile(const std::string& name) {
 
 PlayWorld::PlayWorld(std::optional<fs::path> storeFile,
                      const std::function<void(platform::PreferenceStore&)>& before)
-    : game(config(storeFile)) {
-    game.useBackend(audio, device);
+    : HeadlessGame(config(storeFile)) {
     if (before) before(game.store());
     std::string error;
     if (!game.start(error)) game.world().log().error("test: " + error);

@@ -6,11 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Game.h"
-#include "platform/backend/headless/HeadlessRunner.h"
-#include "platform/backend/headless/RecordingAudioOutput.h"
-#include "platform/backend/headless/RecordingDevice.h"
-#include "tools/autoplay/Route.h"
+#include "app/HeadlessGame.h"
 
 class StgBase;
 namespace platform {
@@ -20,18 +16,10 @@ class PreferenceStore;
 // The whole game on the headless back end with the shipped scenes, templates and tables, as
 // gentou runs it: the launch scene first. The store is in memory unless a file is given (the
 // resume tests quit and start again over the same file).
-struct PlayWorld {
-    static constexpr float kFrame = 1.0f / 60.0f;
-
+struct PlayWorld : HeadlessGame {
     // `before` fills the store before the game starts (the managers read it then).
     explicit PlayWorld(std::optional<std::filesystem::path> storeFile = std::nullopt,
                        const std::function<void(platform::PreferenceStore&)>& before = {});
-
-    Game game;
-    platform::headless::RecordingAudioOutput audio{game.world()};
-    platform::headless::RecordingDevice device{game.world().log()};
-    platform::headless::HeadlessRunner run{game.world(), kFrame};
-    autoplay::RoutePlayer player{game.world(), run};
 
     platform::World& w() { return game.world(); }
     // Plays data/routes/<name>.route; the error says where it stopped.
