@@ -3,10 +3,10 @@
 #include <time.h>
 
 #include <algorithm>
-#include <initializer_list>
-#include <string_view>
 #include <cstdio>
+#include <initializer_list>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "app/HeadlessGame.h"
@@ -43,13 +43,14 @@ bool leavesTheStage(platform::BoxCollider* c) {
 // The buttons that stand on every screen of a stage (the menu, the help, the video panel, and
 // what they open) are no way on: a stage that offers nothing else is stuck.
 bool leadsOn(platform::BoxCollider* c) {
-    return !sends(c, {"popUpMenuObj", "destroyPopUpMenu", "setVibeOn", "showHelp", "setNextHelp", "resetHelp",
-                      "showAdPanel"});
+    return !sends(c, {"popUpMenuObj", "destroyPopUpMenu", "setVibeOn", "showHelp", "setNextHelp",
+                      "resetHelp", "showAdPanel"});
 }
 
 // One headless game, as gentou --headless runs it, with an in-memory store.
 struct Session : HeadlessGame {
-    explicit Session(const Settings& s, bool keepStore = false) : HeadlessGame(config(s, keepStore)) {}
+    explicit Session(const Settings& s, bool keepStore = false)
+        : HeadlessGame(config(s, keepStore)) {}
     static Game::Config config(const Settings& s, bool keepStore) {
         Game::Config c;
         if (keepStore) c.storeFile = s.storeFile;
@@ -83,11 +84,12 @@ struct Session : HeadlessGame {
         std::vector<std::string> lines;
         for (const platform::LogLine& l : game.world().log().lines())
             if (l.level == platform::LogLevel::Error) lines.push_back(l.text);
-        for (size_t i = 0; i < lines.size() && i < kErrorsShown; ++i) std::printf("  error: %s\n", lines[i].c_str());
-        if (lines.size() > kErrorsShown) std::printf("  ... %zu more\n", lines.size() - kErrorsShown);
+        for (size_t i = 0; i < lines.size() && i < kErrorsShown; ++i)
+            std::printf("  error: %s\n", lines[i].c_str());
+        if (lines.size() > kErrorsShown)
+            std::printf("  ... %zu more\n", lines.size() - kErrorsShown);
         return static_cast<int>(lines.size());
     }
-
 };
 
 double cpuSeconds() {
@@ -121,7 +123,8 @@ int playRoutes(const Settings& s) {
             const double cpu = cpuSeconds(), game = session.game.world().time();
             if (!session.play(s, "stg" + std::to_string(n), error) ||
                 session.game.world().sceneName() != "GameResult") {
-                std::printf("stage %d: not cleared: %s\n", n, error.empty() ? "the route ended elsewhere" : error.c_str());
+                std::printf("stage %d: not cleared: %s\n", n,
+                            error.empty() ? "the route ended elsewhere" : error.c_str());
                 ++failures;
                 break;
             }
@@ -153,7 +156,8 @@ int playRoutes(const Settings& s) {
             ++failures;
             continue;
         }
-        std::printf("stage %d: game over reached as planned, %.0f ms of CPU\n", n, (cpuSeconds() - cpu) * 1000.0);
+        std::printf("stage %d: game over reached as planned, %.0f ms of CPU\n", n,
+                    (cpuSeconds() - cpu) * 1000.0);
         if (const int errors = session.reportErrors()) {
             std::printf("autoplay: %d errors logged on the way\n", errors);
             ++failures;
@@ -185,10 +189,12 @@ int playMonkey(const Settings& s) {
         }
         std::vector<platform::BoxCollider*> targets = platform::tappableColliders(w);
         std::erase_if(targets, leavesTheStage);
-        if (std::any_of(targets.begin(), targets.end(), leadsOn)) lastTappable = w.time();
+        if (std::any_of(targets.begin(), targets.end(), leadsOn))
+            lastTappable = w.time();
         else if (w.time() - lastTappable >= kStuckSeconds && !stuck) {
             std::printf("monkey: stuck at frame %llu in scene %s: nothing leads on for %.0f s\n",
-                        static_cast<unsigned long long>(frame), w.sceneName().c_str(), kStuckSeconds);
+                        static_cast<unsigned long long>(frame), w.sceneName().c_str(),
+                        kStuckSeconds);
             stuck = 1;
         }
         if (targets.empty()) {
@@ -196,12 +202,14 @@ int playMonkey(const Settings& s) {
             continue;
         }
         platform::BoxCollider* target = targets[random() % targets.size()];
-        if (!platform::tapObject(w, &target->gameObject(), session.run.frameTime())) session.run.frame();
+        if (!platform::tapObject(w, &target->gameObject(), session.run.frameTime()))
+            session.run.frame();
         ++taps;
     }
     std::printf("monkey: seed %llu, stage %d, %llu frames, %llu taps, scene %s at the end\n",
-                static_cast<unsigned long long>(s.seed), s.stage, static_cast<unsigned long long>(s.frames),
-                static_cast<unsigned long long>(taps), w.sceneName().c_str());
+                static_cast<unsigned long long>(s.seed), s.stage,
+                static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(taps),
+                w.sceneName().c_str());
     const int errors = session.reportErrors();
     if (errors) std::printf("monkey: %d errors logged\n", errors);
     return errors || stuck ? 1 : 0;

@@ -10,7 +10,9 @@
 // audio and device, a fixed-step runner and a route player over it. The autoplayer, the
 // benchmarks and the playthrough tests all drive the game this way.
 struct HeadlessGame {
-    explicit HeadlessGame(const Game::Config& config) : game(config) { game.useBackend(audio, device); }
+    explicit HeadlessGame(const Game::Config& config) : game(config) {
+        game.useBackend(audio, device);
+    }
 
     Game game;
     platform::headless::RecordingAudioOutput audio{game.world()};

@@ -47,7 +47,8 @@ const char* usageText() {
            "  --window WxH        window size (default: fits the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles it)\n"
            "  --verbose           print the game's debug lines\n"
-           "  --autoplay route    play the routes in data/routes headless: every stage that has one,\n"
+           "  --autoplay route    play the routes in data/routes headless: every stage that has "
+           "one,\n"
            "                      then the planned game overs; prints each stage's result\n"
            "  --autoplay monkey   tap at random (--seed, --frames, --stage N to start at stage N)\n"
            "                      and report error lines and stuck states\n"
@@ -130,14 +131,16 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
                             std::string(value) + "\"");
         } else if (name == "--autoplay") {
             if (value != "route" && value != "monkey")
-                return fail("--autoplay is \"route\" or \"monkey\", not \"" + std::string(value) + "\"");
+                return fail("--autoplay is \"route\" or \"monkey\", not \"" + std::string(value) +
+                            "\"");
             o.autoplay = std::string(value);
         } else if (name == "--routes") {
             o.routes = std::filesystem::path(std::string(value));
         } else if (name == "--stage") {
             uint64_t n = 0;
             if (!parseCount(value, n) || n < 1 || n > 9)
-                return fail("--stage needs a stage number 1 to 9, not \"" + std::string(value) + "\"");
+                return fail("--stage needs a stage number 1 to 9, not \"" + std::string(value) +
+                            "\"");
             o.stage = static_cast<int>(n);
         } else {
             return fail("unknown option \"" + std::string(arg) + "\"");
@@ -147,7 +150,9 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
     if (o.autoplay.empty() && (o.routes || o.stage != 1))
         r.error = "--routes and --stage go with --autoplay";
     else if (o.autoplay == "route" && (o.frames || o.seconds))
-        r.error = "--autoplay route plays each route to its end; --frames and --seconds are for the monkey";
+        r.error =
+            "--autoplay route plays each route to its end; --frames and --seconds are for the "
+            "monkey";
     else if (o.autoplay == "monkey" && o.seconds)
         r.error = "--autoplay monkey counts --frames, not --seconds";
     else if (o.frames && o.seconds)

@@ -45,7 +45,8 @@ Game::Config config() {
 bool play(Headless& h, const std::string& name) {
     autoplay::Route route;
     std::string error;
-    if (!autoplay::loadRoute(std::string(GENTOU_ROUTES_DIR) + "/" + name + ".route", route, error) ||
+    if (!autoplay::loadRoute(std::string(GENTOU_ROUTES_DIR) + "/" + name + ".route", route,
+                             error) ||
         !h.player.play(route, error)) {
         std::fprintf(stderr, "bench_play: %s\n", error.c_str());
         return false;
@@ -72,16 +73,20 @@ int main() {
             const double ms = threadCpuMs() - c0;
             frames += h.game.world().frameCount() - f0;
             cpu += ms;
-            std::printf("route %s: %.1f ms CPU for %.0f s of game time  [target %.0f ms]  %s\n", name.c_str(), ms,
-                        h.game.world().time() - g0, kRouteTargetMs, verdict(ms < kRouteTargetMs));
+            std::printf("route %s: %.1f ms CPU for %.0f s of game time  [target %.0f ms]  %s\n",
+                        name.c_str(), ms, h.game.world().time() - g0, kRouteTargetMs,
+                        verdict(ms < kRouteTargetMs));
             ok = ok && ms < kRouteTargetMs;
-            if (n < kLastStage && fs::exists(std::string(GENTOU_ROUTES_DIR) + "/stg" + std::to_string(n + 1) + ".route") &&
+            if (n < kLastStage &&
+                fs::exists(std::string(GENTOU_ROUTES_DIR) + "/stg" + std::to_string(n + 1) +
+                           ".route") &&
                 !play(h, "next-stage"))
                 return 1;
         }
         const double fps = cpu > 0 ? frames / (cpu / 1000.0) : 0;
-        std::printf("frames: %.0f game frames per second of CPU while the stages play  [target %.0f]  %s\n", fps,
-                    kFramesTarget, verdict(fps > kFramesTarget));
+        std::printf(
+            "frames: %.0f game frames per second of CPU while the stages play  [target %.0f]  %s\n",
+            fps, kFramesTarget, verdict(fps > kFramesTarget));
         ok = ok && fps > kFramesTarget;
     }
     {
@@ -101,9 +106,11 @@ int main() {
         }
         std::sort(times.begin(), times.end());
         const double median = times[times.size() / 2];
-        std::printf("game scene: %.2f ms CPU to load stage 1's Game scene and play its first frames (median of %d)  "
-                    "[target %.0f ms]  %s\n",
-                    median, kStartupRuns, kGameStartTargetMs, verdict(median < kGameStartTargetMs));
+        std::printf(
+            "game scene: %.2f ms CPU to load stage 1's Game scene and play its first frames "
+            "(median of %d)  "
+            "[target %.0f ms]  %s\n",
+            median, kStartupRuns, kGameStartTargetMs, verdict(median < kGameStartTargetMs));
         ok = ok && median < kGameStartTargetMs;
     }
     return ok ? 0 : 1;

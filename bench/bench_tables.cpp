@@ -213,10 +213,10 @@ int main(int argc, char** argv) {
     // The summary lines every bench program prints: "what: value  [target T]  ok|MISSED".
     if (real) std::printf("table reader: %.0f us for a %dx%d table\n", *real / 1e3, kRows, kCols);
     if (real && regex)
-        std::printf("reader vs regex: %.1fx faster than the std::regex port  [target >= 30x]  %s\n", *regex / *real,
-                    *regex / *real >= 30 ? "ok" : "MISSED");
+        std::printf("reader vs regex: %.1fx faster than the std::regex port  [target >= 30x]  %s\n",
+                    *regex / *real, *regex / *real >= 30 ? "ok" : "MISSED");
     if (real && scan)
-        std::printf("reader vs scan: %.1fx the time of a memchr line scan  [target <= 30x]  %s\n", *real / *scan,
-                    *real / *scan <= 30 ? "ok" : "MISSED");
+        std::printf("reader vs scan: %.1fx the time of a memchr line scan  [target <= 30x]  %s\n",
+                    *real / *scan, *real / *scan <= 30 ? "ok" : "MISSED");
     return 0;
 }

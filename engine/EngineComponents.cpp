@@ -1,7 +1,7 @@
 #include "engine/EngineComponents.h"
 
-#include "engine/GameManager.h"
 #include "engine/ForSerchModeMaskOff.h"
+#include "engine/GameManager.h"
 #include "engine/ItemManager.h"
 #include "engine/MaskOff.h"
 #include "engine/TouchAction.h"

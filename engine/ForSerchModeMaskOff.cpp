@@ -6,8 +6,9 @@
 #include "platform/ui/Sprite.h"
 
 const platform::MessageTable& ForSerchModeMaskOff::messages() {
-    static const platform::MessageTable table = platform::MessageTable(&Component::messages())
-                                                    .method("setMaskOff", &ForSerchModeMaskOff::setMaskOff);
+    static const platform::MessageTable table =
+        platform::MessageTable(&Component::messages())
+            .method("setMaskOff", &ForSerchModeMaskOff::setMaskOff);
     return table;
 }
 
@@ -18,5 +19,6 @@ void ForSerchModeMaskOff::setMaskOff() {
         return;
     }
     if (auto* collider = mask->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
-    if (auto* sprite = mask->getComponent<platform::Sprite>()) sprite->setDepth(StgBase::kMaskDepthIdle);
+    if (auto* sprite = mask->getComponent<platform::Sprite>())
+        sprite->setDepth(StgBase::kMaskDepthIdle);
 }

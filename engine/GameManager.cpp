@@ -24,12 +24,16 @@ void GameManager::getTalkObj() {
     }
     auto child = [&](const char* name) -> platform::SceneObject* {
         platform::SceneObject* c = window->findChild(name);
-        if (!c) world().log().error("GameManager: the talk window \"" + window->name() + "\" has no child \"" + name + "\"");
+        if (!c)
+            world().log().error("GameManager: the talk window \"" + window->name() +
+                                "\" has no child \"" + name + "\"");
         return c;
     };
     auto label = [&](platform::SceneObject* o, const char* name) -> platform::Label* {
         platform::Label* l = o ? o->getComponent<platform::Label>() : nullptr;
-        if (o && !l) world().log().error(std::string("GameManager: the talk window's \"") + name + "\" has no Label");
+        if (o && !l)
+            world().log().error(std::string("GameManager: the talk window's \"") + name +
+                                "\" has no Label");
         return l;
     };
     C_TalkObj.goWindow = child("Window");
@@ -50,8 +54,10 @@ void GameManager::addStgScript() {
     // Loading "Game" again would repeat this forever; the title is the one safe way on.
     world().log().error("GameManager: no stage class for stage number " + std::to_string(stage) +
                         (factory ? "" : " (no stage factory provided)") + "; back to the title");
-    if (app) app->changeSceneThroughLoad(kTitleScene);
-    else world().loadScene(kTitleScene);
+    if (app)
+        app->changeSceneThroughLoad(kTitleScene);
+    else
+        world().loadScene(kTitleScene);
 }
 
 void GameManager::setSEOnOff() {}

@@ -7,14 +7,14 @@
 // scene's UI objects, which the scene data sets, builds the talk window record on the first frame
 // and adds the stage component chosen by AppManager's stage number.
 class GameManager : public platform::Component {
-public:
+  public:
     platform::ObjRef goParrent;       // main button 1 (the move menu)
     platform::ObjRef goSearchButton;  // main button 2: search mode
     platform::ObjRef goFileButton;    // main button 3: the evidence file
     platform::ObjRef TyperManager;    // the object carrying TypingText
     platform::ObjRef goTalkMenu;
-    platform::ObjRef goBottomObj;  // bottom layer: fades, gray screens, places, figures, pop-ups
-    platform::ObjRef goMiddleObj;  // middle layer: stills and zoom views
+    platform::ObjRef goBottomObj;     // bottom layer: fades, gray screens, places, figures, pop-ups
+    platform::ObjRef goMiddleObj;     // middle layer: stills and zoom views
     platform::ObjRef goAllNotActive;  // full-screen input blocker of the scene changes
     platform::ObjRef goTalkCommon;    // the talk window; cleared once taken into C_TalkObj
     platform::ObjRef goBatuButton;

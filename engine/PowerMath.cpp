@@ -17,7 +17,8 @@ constexpr std::size_t kTextBuffer = 32;
 std::string generalText(float value) {
     std::array<char, kTextBuffer> text{};
     // %G switches to E notation with two exponent digits below 1E-04 and from 1E+<digits>.
-    const int n = std::snprintf(text.data(), text.size(), "%.*G", kTextDigits, static_cast<double>(value));
+    const int n =
+        std::snprintf(text.data(), text.size(), "%.*G", kTextDigits, static_cast<double>(value));
     return n < 0 ? std::string() : std::string(text.data());
 }
 
@@ -42,6 +43,8 @@ float settle(float value, bool* rounded) {
     return longText ? roundToHundredths(value) : value;
 }
 
-bool inOfferBand(float value) { return value >= kOfferBandLow && value <= kOfferBandHigh; }
+bool inOfferBand(float value) {
+    return value >= kOfferBandLow && value <= kOfferBandHigh;
+}
 
 }  // namespace PowerMath

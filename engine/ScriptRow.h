@@ -31,9 +31,10 @@ constexpr int kColumns = 16;
 // A row's cells, copied: a hook run in the middle of a step (a stage that reloads its tables)
 // must not leave the rest of the step reading freed text.
 class RowCells {
-public:
+  public:
     RowCells(const MyLib::CsvGrid& grid, int row) {
-        for (int c = 0; c < ScriptColumn::kColumns; ++c) cells_[static_cast<size_t>(c)] = grid.str(row, c);
+        for (int c = 0; c < ScriptColumn::kColumns; ++c)
+            cells_[static_cast<size_t>(c)] = grid.str(row, c);
     }
     MyLib::Cell operator[](int col) const {
         const auto& c = cells_[static_cast<size_t>(col)];
@@ -44,6 +45,6 @@ public:
         return c && *c == s;
     }
 
-private:
+  private:
     std::array<std::optional<std::string>, ScriptColumn::kColumns> cells_;
 };

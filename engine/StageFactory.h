@@ -10,7 +10,7 @@ class StgBase;
 // Which stage class the Game scene adds for a stage number. app/ fills one at start-up and hands
 // it to the world (world.provide<StageFactory>(&factory)); the engine itself knows no stage.
 class StageFactory {
-public:
+  public:
     static constexpr int kFirstStage = 1;
     static constexpr int kLastStage = 9;
 
@@ -30,6 +30,6 @@ public:
     // The added stage component, or nullptr (nothing added) for a number with no stage.
     StgBase* addTo(int stage, platform::SceneObject& object) const;
 
-private:
+  private:
     std::map<int, AddStage> stages_;
 };

@@ -27,7 +27,8 @@ constexpr int kStageItemCheckLast = 6;
 void setButton(platform::SceneObject* button, platform::Color32 colour, bool tappable) {
     if (!button) return;
     if (auto* sprite = button->getComponent<platform::Sprite>()) sprite->setColor(colour);
-    if (auto* collider = button->getComponent<platform::BoxCollider>()) collider->setEnabled(tappable);
+    if (auto* collider = button->getComponent<platform::BoxCollider>())
+        collider->setEnabled(tappable);
 }
 
 void colourSprite(platform::World& world, const char* name, platform::Color32 colour) {
@@ -44,8 +45,10 @@ bool spriteEnabled(platform::World& world, const char* name) {
 // The file's own buttons: the close button, the page cursor shown, the pair of tab sprites shown.
 void colourFileButtons(platform::World& world, platform::Color32 colour) {
     colourSprite(world, "FileReset", colour);
-    if (spriteEnabled(world, "UpCursor")) colourSprite(world, "UpCursor", colour);
-    else if (spriteEnabled(world, "DownCursor")) colourSprite(world, "DownCursor", colour);
+    if (spriteEnabled(world, "UpCursor"))
+        colourSprite(world, "UpCursor", colour);
+    else if (spriteEnabled(world, "DownCursor"))
+        colourSprite(world, "DownCursor", colour);
     if (spriteEnabled(world, "Item")) {
         colourSprite(world, "Item", colour);
         colourSprite(world, "PersonNonActive", colour);
@@ -57,7 +60,8 @@ void colourFileButtons(platform::World& world, platform::Color32 colour) {
 
 }  // namespace
 
-// ---- message table -------------------------------------------------------------------------------
+// ---- message table
+// -------------------------------------------------------------------------------
 
 const platform::MessageTable& StgBase::messages() {
     static const platform::MessageTable table = [] {
@@ -116,9 +120,12 @@ const platform::MessageTable& StgBase::messages() {
     return table;
 }
 
-// ---- scene links and shared helpers --------------------------------------------------------------
+// ---- scene links and shared helpers
+// --------------------------------------------------------------
 
-GameManager* StgBase::gm() const { return GC_GameManager.get(); }
+GameManager* StgBase::gm() const {
+    return GC_GameManager.get();
+}
 
 int StgBase::stageNumber() const {
     const AppManager* app = AppManager::instance();
@@ -132,13 +139,15 @@ void StgBase::playSound(const std::string& name) const {
 void StgBase::setMaskDepth(int depth) const {
     GameManager* g = gm();
     platform::SceneObject* mask = g ? g->goMask.get() : nullptr;
-    if (auto* sprite = mask ? mask->getComponent<platform::Sprite>() : nullptr) sprite->setDepth(depth);
+    if (auto* sprite = mask ? mask->getComponent<platform::Sprite>() : nullptr)
+        sprite->setDepth(depth);
 }
 
 void StgBase::setMaskCollider(bool on) const {
     GameManager* g = gm();
     platform::SceneObject* mask = g ? g->goMask.get() : nullptr;
-    if (auto* collider = mask ? mask->getComponent<platform::BoxCollider>() : nullptr) collider->setEnabled(on);
+    if (auto* collider = mask ? mask->getComponent<platform::BoxCollider>() : nullptr)
+        collider->setEnabled(on);
 }
 
 std::optional<int> StgBase::argNumber(const Args& strArrArg, size_t index) {
@@ -157,7 +166,8 @@ platform::Sprite* StgBase::powerGauge() const {
 
 platform::Sprite* StgBase::hiddenPowerGauge() const {
     GameManager* g = gm();
-    return g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>() : nullptr;
+    return g && g->goPowerGaugeHide ? g->goPowerGaugeHide->getComponent<platform::Sprite>()
+                                    : nullptr;
 }
 
 bool StgBase::talkOnScreen() const {
@@ -171,7 +181,8 @@ bool StgBase::isTyping() const {
     return tt && tt->bAnimeStatus;
 }
 
-// ---- placing templates -----------------------------------------------------------------------------
+// ---- placing templates
+// -----------------------------------------------------------------------------
 
 platform::SceneObject* StgBase::setBottomObj(std::string_view path, platform::ObjRef& ref) {
     platform::SceneObject* o = MyLib::MyMethod::setInstantiate(world(), path);
@@ -201,7 +212,8 @@ platform::SceneObject* StgBase::setMiddleObj(std::string_view path) {
     return o;
 }
 
-// ---- the virtual operations: StgBase's own behaviour ------------------------------------------------
+// ---- the virtual operations: StgBase's own behaviour
+// ------------------------------------------------
 
 void StgBase::StartStg() {}
 
@@ -210,18 +222,42 @@ platform::Routine StgBase::scMoveStg(float f) {
     co_await platform::waitSeconds(f);
     bHoldButtons = false;  // arrived
 }
-platform::Routine StgBase::scPlace1Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace2Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace2TalkSecond(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace3Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace4Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace5Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace6Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scPlace7Talk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scEventStart1(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scEventStart2(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scKaisouEnd(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFileMask(float f) { co_await platform::waitSeconds(f); }
+platform::Routine StgBase::scPlace1Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace2Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace2TalkSecond(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace3Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace4Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace5Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace6Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scPlace7Talk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scEventStart1(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scEventStart2(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scKaisouEnd(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFileMask(float f) {
+    co_await platform::waitSeconds(f);
+}
 
 void StgBase::setMoveMenuPlace() {}
 void StgBase::setMoveMenuOption() {}
@@ -279,13 +315,27 @@ void StgBase::setTwoButtonColorDefult() {
     setButton(g->goSearchButton.get(), kNormal, true);
 }
 
-platform::Routine StgBase::scFadePackToTalk(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk2(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk3(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk4(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk5(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk6(float f) { co_await platform::waitSeconds(f); }
-platform::Routine StgBase::scFadePackToTalk7(float f) { co_await platform::waitSeconds(f); }
+platform::Routine StgBase::scFadePackToTalk(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk2(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk3(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk4(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk5(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk6(float f) {
+    co_await platform::waitSeconds(f);
+}
+platform::Routine StgBase::scFadePackToTalk7(float f) {
+    co_await platform::waitSeconds(f);
+}
 
 void StgBase::setNextTalkOption(int) {}
 void StgBase::setNextCommonOption(int) {}
@@ -326,7 +376,9 @@ void StgBase::setCharaAction(const Args&) {}
 void StgBase::destroyViewChara(const std::string&) {}
 void StgBase::setPlace(int) {}
 void StgBase::setWrongModeTrue() {}
-void StgBase::setWrongModeAns() { setWrongModeAnsOpt(); }
+void StgBase::setWrongModeAns() {
+    setWrongModeAnsOpt();
+}
 void StgBase::setWrongModeAnsOpt() {}
 void StgBase::loadBgOpt() {}
 void StgBase::loadTalk() {}
@@ -353,6 +405,12 @@ void StgBase::setEndTalkButtonCtrl(const Args&) {}
 void StgBase::setInitEndTalk() {}
 void StgBase::setPlace5Event() {}
 void StgBase::setAutoType(int) {}
-std::string StgBase::setForSangatuTaiou() { return kSangatuCard; }
-void StgBase::setFileButtonColor() { colourFileButtons(world(), kDimmed); }
-void StgBase::resetFileButtonColor() { colourFileButtons(world(), kNormal); }
+std::string StgBase::setForSangatuTaiou() {
+    return kSangatuCard;
+}
+void StgBase::setFileButtonColor() {
+    colourFileButtons(world(), kDimmed);
+}
+void StgBase::resetFileButtonColor() {
+    colourFileButtons(world(), kNormal);
+}

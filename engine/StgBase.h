@@ -32,7 +32,7 @@ class TypingText;
 // that overrides one of two overloads (setPlace(), setPlace(int)) adds `using StgBase::setPlace;`.
 // A timed routine started by name runs the stage's routine of that name when the stage has one.
 class StgBase : public platform::Component {
-public:
+  public:
     using Args = platform::Args;
     using Cell = MyLib::Cell;
     using Routine = platform::Routine;
@@ -178,7 +178,8 @@ public:
     void start() override;
 
     // ---- the virtual operations, in their fixed order ----------------------------------------
-    // 1. The stage's own entry, from the first-frame step: music, file, place, first talk or resume.
+    // 1. The stage's own entry, from the first-frame step: music, file, place, first talk or
+    // resume.
     virtual void StartStg();
     // 2. Button of a place in the move menu: sound, music, place from argument 0, "scMoveStg".
     virtual void moveStg(const Args& strArrArg);
@@ -314,7 +315,8 @@ public:
     virtual void setCharaAction(const Args& strArrArg);
     // 84-85. An item or a character entry was shown to a character.
     virtual void setUseItemCharaAction(const std::string& strItem, const std::string& strChara);
-    virtual void setUseCharaItemAction(const std::string& strCharaItem, const std::string& strChara);
+    virtual void setUseCharaItemAction(const std::string& strCharaItem,
+                                       const std::string& strChara);
     // 86. No caller.
     virtual void destroyViewChara(const std::string& str);
     // 87. A resume restores the saved place n.
@@ -380,7 +382,8 @@ public:
     platform::SceneObject* setMiddleObj(std::string_view path, platform::ObjRef& ref);
     platform::SceneObject* setMiddleObj(std::string_view path);
 
-    // ---- talk engine over the stage table --------------------------------------------------------
+    // ---- talk engine over the stage table
+    // --------------------------------------------------------
     void ctrlTalk(int row, bool b1 = false, bool b2 = false);
     void ctrlTalk(const Args& strArrArg);
     void setNextTalk(const Args& strArrArg);
@@ -390,7 +393,8 @@ public:
     void setTypeingText(int row, MyLib::CsvGrid& grid);
     void setTypeSpeed(Cell word);
 
-    // ---- common and think talks ------------------------------------------------------------------
+    // ---- common and think talks
+    // ------------------------------------------------------------------
     void ctrlCommon(int row);
     void setNextCommon(const Args& strArrArg);
     void setEndCommon(const Args& strArrArg);
@@ -398,10 +402,12 @@ public:
     void setNextThink(const Args& strArrArg);
     void setEndThink(const Args& strArrArg);
 
-    // ---- speaker presentation --------------------------------------------------------------------
+    // ---- speaker presentation
+    // --------------------------------------------------------------------
     void resetCharaObj();
 
-    // ---- overlays: fades, gray screen, flashes ---------------------------------------------------
+    // ---- overlays: fades, gray screen, flashes
+    // ---------------------------------------------------
     void setFadeIn();
     void startFadeIn();
     void setFadeOut();
@@ -412,14 +418,16 @@ public:
     void setFlashScreen(std::string_view flash);
     void startFlashScreen();
 
-    // ---- sound and music -------------------------------------------------------------------------
+    // ---- sound and music
+    // -------------------------------------------------------------------------
     void setSeAudio(Cell name);
     void setBGM(Cell name);
     // The sound effects every stage shares, registered by the first-frame step after the old
     // effect slots are freed.
     void registerSharedSounds();
 
-    // ---- start-up and resume ---------------------------------------------------------------------
+    // ---- start-up and resume
+    // ---------------------------------------------------------------------
     void setFadeOutStart();
     void setCsvData();
     void loadItem();
@@ -430,8 +438,8 @@ public:
     void loadSecondPlace();
     void loadBg();
 
-    // ---- operations of the later parts of the engine that the talk engine calls -------------------
-    // A "Question" row: the talk window gives way to the question menu.
+    // ---- operations of the later parts of the engine that the talk engine calls
+    // ------------------- A "Question" row: the talk window gives way to the question menu.
     void setQuestionMenu(int row);
     // The evidence file opens (file button; a "Teiji" row).
     void setFileMenu();
@@ -512,9 +520,10 @@ public:
     // "HelpReset": the help closes; the next one starts at page 1.
     void resetHelp();
 
-    // ---- move menu and places --------------------------------------------------------------------
-    // The move button: the mask rises to the menu's depth, the stage previews its cost and lays
-    // out page 1 (setMoveMenuPlace), and the ad panel hides while the gauges differ.
+    // ---- move menu and places
+    // -------------------------------------------------------------------- The move button: the
+    // mask rises to the menu's depth, the stage previews its cost and lays out page 1
+    // (setMoveMenuPlace), and the ad panel hides while the gauges differ.
     void setMoveMenu();
     // The page cursors of the menu: page 2 with the places 5 to 7, and back to page 1.
     void setNextMoveMenu();
@@ -530,8 +539,9 @@ public:
     float fMoveMenuPreview = 0;
     static constexpr int kMaskDepthMove = 300;
 
-    // ---- evidence file -----------------------------------------------------------------------------
-    // Tabs and pages (their buttons in the file template) and the close button.
+    // ---- evidence file
+    // ----------------------------------------------------------------------------- Tabs and pages
+    // (their buttons in the file template) and the close button.
     void setItemActive();
     void setNextFileMenu();
     void setBackFileMenu();
@@ -550,13 +560,15 @@ public:
     void resetUpButton();
     static constexpr int kIconSlots = 12;
 
-    // ---- card view -----------------------------------------------------------------------------------
-    // The buttons of the item and character icons; argument 0 is the entry's key.
+    // ---- card view
+    // ----------------------------------------------------------------------------------- The
+    // buttons of the item and character icons; argument 0 is the entry's key.
     void selectItem(const Args& StrArrArg);
     void selectChara(const Args& StrArrArg);
 
-    // ---- search mode and talk menu ---------------------------------------------------------------
-    // The search button: panel and frame up, the think button slides in, the figure steps aside.
+    // ---- search mode and talk menu
+    // --------------------------------------------------------------- The search button: panel and
+    // frame up, the think button slides in, the figure steps aside.
     void setSearchMode();
     void setSearchAnim();
     // The search panel's back button.
@@ -574,7 +586,7 @@ public:
     static constexpr int kMaskDepthTalk = 79;
     static constexpr int kMaskDepthFile = 1300;
 
-protected:
+  protected:
     GameManager* gm() const;
 
     // Helpers the engine's files share. Each is a no-op (with a logged error where the scene
@@ -601,7 +613,7 @@ protected:
     // "StgEnd" row is reached.
     void setEndStgAfter(float fTime);
 
-private:
+  private:
     // Counters raised and "Start" deleted, once per stage run (setEndStg, startClear).
     void saveStageClear();
     // The offer: gray screen at once, the pop-up 3 s later; one at a time.
@@ -617,8 +629,8 @@ private:
     // The menus' helpers.
     // The evidence file's parts, looked up again once the file they came from has gone.
     platform::SceneObject* fileObject(platform::ObjRef& cache, const char* name);
-    void laySecondPage(const std::vector<std::string>& list, void (StgBase::*place)(const std::string&, int),
-                       const char* what);
+    void laySecondPage(const std::vector<std::string>& list,
+                       void (StgBase::*place)(const std::string&, int), const char* what);
     void placeIcon(const std::string& key, int slot, bool item);
     void selectEntry(const Args& args, bool item);
     void openCard(const std::string& key, bool item);

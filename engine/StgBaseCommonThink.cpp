@@ -25,7 +25,6 @@ using Target = MyLib::MyDT::EnumBtnTarget;
 
 using namespace ScriptColumn;
 
-
 // A present step from a thought costs this much of the power gauge at once.
 constexpr float kThinkPresentCost = 0.2f;
 // A tap while a line types makes it finish at one character a frame.

@@ -34,8 +34,11 @@ void freeAllSounds() {
 }
 
 void changeScene(platform::World& world, const char* scene) {
-    if (AppManager* app = AppManager::instance()) app->changeSceneThroughLoad(scene);
-    else world.log().error(std::string("StgBase: no AppManager; cannot leave for \"") + scene + "\"");
+    if (AppManager* app = AppManager::instance())
+        app->changeSceneThroughLoad(scene);
+    else
+        world.log().error(std::string("StgBase: no AppManager; cannot leave for \"") + scene +
+                          "\"");
 }
 
 // The last steps of the exits that fade: free what nothing uses, free every sound slot, go.
@@ -73,7 +76,8 @@ void StgBase::addModeMessages(platform::MessageTable& table) {
         .routine("scStartTitle", &StgBase::scStartTitle);
 }
 
-// ---- stage clear and ending ----------------------------------------------------------------------
+// ---- stage clear and ending
+// ----------------------------------------------------------------------
 
 void StgBase::setAllNotActive(bool bShow) {
     if (GameManager* g = gm()) {
@@ -81,7 +85,9 @@ void StgBase::setAllNotActive(bool bShow) {
     }
 }
 
-void StgBase::setEndStg() { setEndStgAfter(kEndStgSeconds); }
+void StgBase::setEndStg() {
+    setEndStgAfter(kEndStgSeconds);
+}
 
 void StgBase::setEndStgAfter(float fTime) {
     // A "StgEnd" row reached again must not raise the stage a second time or leave twice.
@@ -139,7 +145,8 @@ platform::Routine StgBase::scGameOver(float f) {
     leaveFor(world(), kResultScene);
 }
 
-// ---- game over -------------------------------------------------------------------------------------
+// ---- game over
+// -------------------------------------------------------------------------------------
 
 platform::Routine StgBase::scStartGameOver() {
     co_await platform::waitSeconds(kGameOverSeconds);
@@ -149,15 +156,20 @@ platform::Routine StgBase::scStartGameOver() {
     leaveFor(world(), kGameOverScene);
 }
 
-// ---- title and reset ---------------------------------------------------------------------------------
+// ---- title and reset
+// ---------------------------------------------------------------------------------
 
-void StgBase::startTitle() { startRoutine("scStartTitle"); }
+void StgBase::startTitle() {
+    startRoutine("scStartTitle");
+}
 
 platform::Routine StgBase::scStartTitle() {
     PPManager* pp = PPManager::instance();
     const platform::Sprite* hidden = hiddenPowerGauge();
-    if (pp && hidden) pp->setPPPower(hidden->fillAmount());
-    else world().log().error("startTitle: no PPManager or hidden gauge; \"Power\" is not saved");
+    if (pp && hidden)
+        pp->setPPPower(hidden->fillAmount());
+    else
+        world().log().error("startTitle: no PPManager or hidden gauge; \"Power\" is not saved");
     playSound("button");
     setAllNotActive(true);
     setFadeIn();
@@ -193,7 +205,8 @@ void StgBase::resetSaveData() {
     changeScene(world(), kTitleScene);
 }
 
-// ---- debug jumps to the result ---------------------------------------------------------------------
+// ---- debug jumps to the result
+// ---------------------------------------------------------------------
 
 void StgBase::startEndStg() {
     if (isTyping()) {

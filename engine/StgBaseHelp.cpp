@@ -51,7 +51,8 @@ void StgBase::showHelp() {
     }
     setGrayScreen();
     startGrayScreen();
-    if (platform::Sprite* gray = goGrayScreen ? goGrayScreen->getComponent<platform::Sprite>() : nullptr)
+    if (platform::Sprite* gray =
+            goGrayScreen ? goGrayScreen->getComponent<platform::Sprite>() : nullptr)
         gray->setDepth(kHelpGrayScreenDepth);
     setBottomObj(kHelp, goHelp);
 }
@@ -66,18 +67,22 @@ void StgBase::setNextHelp(const Args& strArrArg) {
     int page = iHelpCounter + *step;
     // Scene data: a step past the pages shows the last one rather than a page that is not there.
     if (page < kFirstHelpPage || page > kLastHelpPage) {
-        world().log().error("setNextHelp: page " + std::to_string(page) + " is not one of the help's " +
-                            std::to_string(kLastHelpPage) + " pages");
+        world().log().error("setNextHelp: page " + std::to_string(page) +
+                            " is not one of the help's " + std::to_string(kLastHelpPage) +
+                            " pages");
         page = std::clamp(page, kFirstHelpPage, kLastHelpPage);
     }
     iHelpCounter = page;
-    if (!goHelpReset) goHelpReset = goHelp ? goHelp->findChild(kHelpReset) : world().find(kHelpReset);
+    if (!goHelpReset)
+        goHelpReset = goHelp ? goHelp->findChild(kHelpReset) : world().find(kHelpReset);
     if (iHelpCounter == kLastHelpPage) {
-        platform::SceneObject* next = goHelp ? goHelp->findChild(kHelpNext) : world().find(kHelpNext);
+        platform::SceneObject* next =
+            goHelp ? goHelp->findChild(kHelpNext) : world().find(kHelpNext);
         if (next) next->setActive(false);
         if (platform::SceneObject* reset = goHelpReset.get()) {
             if (auto* sprite = reset->getComponent<platform::Sprite>()) sprite->setEnabled(true);
-            if (auto* collider = reset->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+            if (auto* collider = reset->getComponent<platform::BoxCollider>())
+                collider->setEnabled(true);
         }
     }
     if (platform::Sprite* picture = goHelp ? goHelp->getComponent<platform::Sprite>() : nullptr)

@@ -44,7 +44,8 @@ platform::Sprite* spriteOf(const platform::ObjRef& o) {
 }
 
 void setSpriteName(platform::SceneObject* o, const char* name) {
-    if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr) sprite->setSpriteName(name);
+    if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr)
+        sprite->setSpriteName(name);
 }
 
 // Sprite and collider together: a button that cannot be seen must not take taps either.
@@ -72,7 +73,8 @@ void StgBase::chkPower(float fPower) {
     float p = fPower;
     // Callers pass a gauge's fill; anything else is a fault upstream. Read it as the gauge would.
     if (std::isnan(p) || p < 0.0f || p > 1.0f) {
-        world().log().error("chkPower: " + PowerMath::generalText(p) + " is not a gauge value; kept within 0..1");
+        world().log().error("chkPower: " + PowerMath::generalText(p) +
+                            " is not a gauge value; kept within 0..1");
         p = std::isnan(p) || p < 0.0f ? 0.0f : 1.0f;
     }
     bool rounded = false;
@@ -90,10 +92,13 @@ void StgBase::chkPower(float fPower) {
         return;
     }
     GameManager* g = gm();
-    if (g && g->bSaibanPart && p == 0.0f && world().random().range(0, kTrialRearmDraws) < kTrialRearmBelow)
+    if (g && g->bSaibanPart && p == 0.0f &&
+        world().random().range(0, kTrialRearmDraws) < kTrialRearmBelow)
         bAdOrvidVideoPossible = true;
-    if (PPManager* pp = PPManager::instance()) pp->setPPPower(p);
-    else world().log().error("chkPower: no PPManager; \"Power\" is not saved");
+    if (PPManager* pp = PPManager::instance())
+        pp->setPPPower(p);
+    else
+        world().log().error("chkPower: no PPManager; \"Power\" is not saved");
     if (p == 0.0f && bAdOrvidVideoPossible) {
         offerOrvidAdVideo();
         bAdOrvidVideoPossible = false;
@@ -154,8 +159,10 @@ void StgBase::chkAdOrvidVideo() {
     bAdOrvidVideo = true;
     showOfferGrayScreen();
     platform::SceneObject* talk = g ? g->C_TalkObj.goParrent.get() : nullptr;
-    if (talk && talk->activeSelf()) showAdOrvidVideoFirstLoad();
-    else startRoutine("scAdOrvidVideo");
+    if (talk && talk->activeSelf())
+        showAdOrvidVideoFirstLoad();
+    else
+        startRoutine("scAdOrvidVideo");
 }
 
 void StgBase::showAdOrvidVideoFirstLoad() {
@@ -170,7 +177,8 @@ void StgBase::showAdOrvidVideoFirstLoad() {
     setBottomObj(kOfferPopUp, adOrvidVideo);
 }
 
-// ---- watching and declining ----------------------------------------------------------------------
+// ---- watching and declining
+// ----------------------------------------------------------------------
 
 bool StgBase::startOrvidAdVideo() {
     if (isTyping()) return false;
@@ -213,7 +221,9 @@ void StgBase::onOrvidAdVideoWatched(AdsManager& ads) {
     adOrvidVideo.reset();
 }
 
-void StgBase::callOrvidAdVideo() { startOrvidAdVideo(); }
+void StgBase::callOrvidAdVideo() {
+    startOrvidAdVideo();
+}
 
 void StgBase::destroyOrvidAdVideo() {
     playSound("cancel");
@@ -229,13 +239,17 @@ void StgBase::destroyOrvidAdVideoComp() {
     playSound("button");
     // The reward keeps what it placed; the name alone could find another pop-up's gray screen.
     AdsManager* ads = AdsManager::Instance();
-    platform::SceneObject* popUp = ads && ads->OrvidAdsPopUpComp ? ads->OrvidAdsPopUpComp.get() : world().find(kCompletionPopUpClone);
-    platform::SceneObject* gray = ads && ads->goGrayScreen ? ads->goGrayScreen.get() : world().find(kGrayScreenClone);
+    platform::SceneObject* popUp = ads && ads->OrvidAdsPopUpComp
+                                       ? ads->OrvidAdsPopUpComp.get()
+                                       : world().find(kCompletionPopUpClone);
+    platform::SceneObject* gray =
+        ads && ads->goGrayScreen ? ads->goGrayScreen.get() : world().find(kGrayScreenClone);
     world().destroy(popUp);
     world().destroy(gray);
 }
 
-// ---- the ad panel --------------------------------------------------------------------------------
+// ---- the ad panel
+// --------------------------------------------------------------------------------
 
 void StgBase::showAdPanel() {
     AdsManager* ads = AdsManager::Instance();
@@ -251,7 +265,8 @@ platform::Routine StgBase::scAdClose() {
     GameManager* g = gm();
     platform::ObjRef panel = g ? g->goAdPanel : platform::ObjRef();
     if (panel) {
-        if (auto* collider = panel->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+        if (auto* collider = panel->getComponent<platform::BoxCollider>())
+            collider->setEnabled(false);
         if (auto* tween = panel->getComponent<platform::AlphaTween>()) tween->setEnabled(true);
     }
     co_await platform::waitSeconds(kAdPanelFadeSeconds);
@@ -259,7 +274,8 @@ platform::Routine StgBase::scAdClose() {
     g = gm();
     platform::Sprite* shown = powerGauge();
     platform::Sprite* hidden = hiddenPowerGauge();
-    if (shown && hidden && shown->fillAmount() != hidden->fillAmount()) hidden->setFillAmount(shown->fillAmount());
+    if (shown && hidden && shown->fillAmount() != hidden->fillAmount())
+        hidden->setFillAmount(shown->fillAmount());
 }
 
 void StgBase::showAdPanelCont() {

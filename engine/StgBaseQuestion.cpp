@@ -55,7 +55,9 @@ void StgBase::setQuestionMenu(int row) {
     }
     ttTypingText.reset();
     platform::SceneObject* menu = setBottomObj(kQuestionMenu, goQuestionMenu);
-    if (!menu) world().log().error("setQuestionMenu: no template \"QuestionMenu\"; row " + std::to_string(row) + " has no answers");
+    if (!menu)
+        world().log().error("setQuestionMenu: no template \"QuestionMenu\"; row " +
+                            std::to_string(row) + " has no answers");
     playSound("get");
     chkQuestionCheckPanel();
     // The hook may have destroyed the menu (stage 2 does, once every topic is heard).
@@ -107,7 +109,8 @@ void StgBase::setWrongModeStart() {
 void StgBase::setWrongUseObj() {
     if (goWrongModeTap) return;
     goWrongModeTap = world().findWithTag(kOkButtonTag);
-    uisWrongModeOkButton = goWrongModeTap ? goWrongModeTap->getComponent<platform::Sprite>() : nullptr;
+    uisWrongModeOkButton =
+        goWrongModeTap ? goWrongModeTap->getComponent<platform::Sprite>() : nullptr;
     platform::SceneObject* title = world().findWithTag(kTitleTag);
     uilWrongModeTitle = title ? title->getComponent<platform::Label>() : nullptr;
 }

@@ -102,6 +102,8 @@ std::vector<std::string_view> musicTracks() {
     return {std::begin(kMusicTracks), std::end(kMusicTracks)};
 }
 
-std::string_view silence() { return kSilence; }
+std::string_view silence() {
+    return kSilence;
+}
 
 }  // namespace ScriptWords

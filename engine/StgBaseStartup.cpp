@@ -30,7 +30,9 @@ constexpr int kSecondPagePlace = 5;
 constexpr int kOpeningPlace = 10;
 constexpr int kCourtPlace = 12;
 
-bool isPlace(int n) { return (n >= 1 && n <= kLastPlace) || n == kOpeningPlace || n == kCourtPlace; }
+bool isPlace(int n) {
+    return (n >= 1 && n <= kLastPlace) || n == kOpeningPlace || n == kCourtPlace;
+}
 
 PPManager* saveData(platform::World& world, const char* what) {
     PPManager* pp = PPManager::instance();
@@ -44,11 +46,12 @@ platform::Sprite* gaugeSprite(const platform::ObjRef& gauge) {
 
 // Loads one table; a missing one is reported by name and leaves an empty grid, which reads as
 // absent everywhere.
-void loadTable(platform::World& world, const std::string& path, std::optional<platform::TextAsset>& asset,
-               MyLib::CsvGrid& grid) {
+void loadTable(platform::World& world, const std::string& path,
+               std::optional<platform::TextAsset>& asset, MyLib::CsvGrid& grid) {
     asset = world.resources().loadText(path);
     if (!asset) {
-        world.log().error("StgBase: the script table \"" + path + "\" is missing; its talks cannot play");
+        world.log().error("StgBase: the script table \"" + path +
+                          "\" is missing; its talks cannot play");
         grid = MyLib::CsvGrid();
         return;
     }
@@ -64,7 +67,8 @@ void StgBase::awake() {
     }
     GC_GameManager = gameObject().getComponent<GameManager>();
     GC_ItemManager = gameObject().getComponent<ItemManager>();
-    if (!GC_GameManager) world().log().error("StgBase: no GameManager beside the stage; the scene cannot play");
+    if (!GC_GameManager)
+        world().log().error("StgBase: no GameManager beside the stage; the scene cannot play");
 
     iFirstStartFlg = kNewStage;
     if (PPManager* pp = PPManager::instance()) {
@@ -72,7 +76,8 @@ void StgBase::awake() {
         // The store is outside input. "Start" is only ever written as 1, so any other value still
         // says a stage was in progress: resume rather than wipe its save points.
         if (start != kNewStage && start != kResume) {
-            world().log().error("StgBase: stored \"Start\" " + std::to_string(start) + " is neither 0 nor 1; resuming");
+            world().log().error("StgBase: stored \"Start\" " + std::to_string(start) +
+                                " is neither 0 nor 1; resuming");
             iFirstStartFlg = kResume;
         } else {
             iFirstStartFlg = start;
@@ -98,7 +103,8 @@ void StgBase::start() {
         int step = 0;
         if (PPManager* pp = PPManager::instance()) step = pp->getPPThinkStatus();
         if (step < 0) {
-            world().log().error("StgBase: stored \"Step\" " + std::to_string(step) + " is negative; Step0");
+            world().log().error("StgBase: stored \"Step\" " + std::to_string(step) +
+                                " is negative; Step0");
             step = 0;
         }
         strThinkStatus = "Step" + std::to_string(step);
@@ -106,14 +112,18 @@ void StgBase::start() {
 
     StartStg();
 
-    if (iFirstStartFlg == kNewStage) startFadeOutSlow();
-    else startFadeOut();
+    if (iFirstStartFlg == kNewStage)
+        startFadeOutSlow();
+    else
+        startFadeOut();
 
     if (PPManager* pp = saveData(world(), "\"Start\" and \"Power\" are not saved")) {
         pp->setPPFirstStart();
         GameManager* g = gm();
-        if (platform::Sprite* power = g ? gaugeSprite(g->goPowerGauge) : nullptr) pp->setPPPower(power->fillAmount());
-        else world().log().error("StgBase: no power gauge; \"Power\" is not saved");
+        if (platform::Sprite* power = g ? gaugeSprite(g->goPowerGauge) : nullptr)
+            pp->setPPPower(power->fillAmount());
+        else
+            world().log().error("StgBase: no power gauge; \"Power\" is not saved");
     }
 }
 
@@ -143,12 +153,13 @@ void StgBase::loadItem() {
         if (v == 0) continue;
         // Entries beyond the file's 24 slots have no place on its pages.
         if (v < 1 || v > kMaxFileBox) {
-            world().log().error("StgBase: stored \"Item" + std::to_string(i) + "\" " + std::to_string(v) +
-                                " is not an item number; not filed");
+            world().log().error("StgBase: stored \"Item" + std::to_string(i) + "\" " +
+                                std::to_string(v) + " is not an item number; not filed");
             continue;
         }
         const std::string key = "Item" + std::to_string(v);
-        if (std::find(listItem.begin(), listItem.end(), key) == listItem.end()) listItem.push_back(key);
+        if (std::find(listItem.begin(), listItem.end(), key) == listItem.end())
+            listItem.push_back(key);
     }
 }
 
@@ -159,12 +170,13 @@ void StgBase::loadChara() {
         const int v = pp->getPPHaveChara(std::to_string(i));
         if (v == 0) continue;
         if (v < 1 || v > kMaxFileBox) {
-            world().log().error("StgBase: stored \"Chara" + std::to_string(i) + "\" " + std::to_string(v) +
-                                " is not a character number; not filed");
+            world().log().error("StgBase: stored \"Chara" + std::to_string(i) + "\" " +
+                                std::to_string(v) + " is not a character number; not filed");
             continue;
         }
         const std::string key = "Chara" + std::to_string(v);
-        if (std::find(listChara.begin(), listChara.end(), key) == listChara.end()) listChara.push_back(key);
+        if (std::find(listChara.begin(), listChara.end(), key) == listChara.end())
+            listChara.push_back(key);
     }
 }
 
@@ -180,7 +192,8 @@ void StgBase::loadPg() {
 void StgBase::loadPlaceButton() {
     PPManager* pp = PPManager::instance();
     if (!pp) return;
-    bool* flags[] = {&bPlaceButton2, &bPlaceButton3, &bPlaceButton4, &bPlaceButton5, &bPlaceButton6, &bPlaceButton7};
+    bool* flags[] = {&bPlaceButton2, &bPlaceButton3, &bPlaceButton4,
+                     &bPlaceButton5, &bPlaceButton6, &bPlaceButton7};
     for (int n = kFirstPlaceButton; n <= kLastPlace; ++n) {
         if (!pp->getPPPlaceButton(n)) continue;
         *flags[n - kFirstPlaceButton] = true;
@@ -209,7 +222,8 @@ void StgBase::loadBg() {
     const int n = pp->getPPBg("Bg");
     if (n == 0) return;
     if (!isPlace(n)) {
-        world().log().error("StgBase: stored \"Bg\" " + std::to_string(n) + " is not a place; the stage's own place stays");
+        world().log().error("StgBase: stored \"Bg\" " + std::to_string(n) +
+                            " is not a place; the stage's own place stays");
         return;
     }
     setPlace(n);

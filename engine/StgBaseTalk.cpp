@@ -30,7 +30,6 @@ constexpr platform::Color32 kOutlineColour{0, 0, 0, 255};
 
 using Target = MyLib::MyDT::EnumBtnTarget;
 
-
 void setActive(platform::SceneObject* o, bool active) {
     if (o) o->setActive(active);
 }
@@ -60,14 +59,16 @@ void StgBase::ctrlTalk(int row, bool, bool) {
     }
     // Row 0 is the header; a row past the end is a routing fault in the stage or its table.
     if (row < 1 || row >= strStgLoadText.rows()) {
-        world().log().error("ctrlTalk: row " + std::to_string(row) + " is not in the stage table \"" +
-                            (taStgCsvFile ? taStgCsvFile->name : std::string("(not loaded)")) + "\" (" +
-                            std::to_string(strStgLoadText.rows()) + " rows); nothing shown");
+        world().log().error(
+            "ctrlTalk: row " + std::to_string(row) + " is not in the stage table \"" +
+            (taStgCsvFile ? taStgCsvFile->name : std::string("(not loaded)")) + "\" (" +
+            std::to_string(strStgLoadText.rows()) + " rows); nothing shown");
         return;
     }
     TalkObj& talk = g->C_TalkObj;
 
-    if (platform::SceneObject* ad = g->goAdPanel.get(); ad && ad->activeSelf()) ad->setActive(false);
+    if (platform::SceneObject* ad = g->goAdPanel.get(); ad && ad->activeSelf())
+        ad->setActive(false);
     if (bSearchMode) setActive(g->goSearchFrame.get(), false);
     if (platform::SceneObject* bubble = goCharaComment.get()) {
         if (auto* sprite = bubble->getComponent<platform::Sprite>()) sprite->setEnabled(false);
@@ -85,7 +86,8 @@ void StgBase::ctrlTalk(int row, bool, bool) {
         setActive(typer, true);
         ttTypingText = typer ? typer->getComponent<TypingText>() : nullptr;
         if (!ttTypingText) {
-            world().log().error("ctrlTalk: GameManager.TyperManager carries no TypingText; nothing typed");
+            world().log().error(
+                "ctrlTalk: GameManager.TyperManager carries no TypingText; nothing typed");
             return;
         }
     }
@@ -119,12 +121,14 @@ void StgBase::ctrlTalk(int row, bool, bool) {
         }
         if (const MyLib::Cell prompt = cells[kColPrompt]) {
             platform::SceneObject* q = world().find("QuestionText");
-            if (auto* label = q ? q->getComponent<platform::Label>() : nullptr) label->setText(std::string(*prompt));
+            if (auto* label = q ? q->getComponent<platform::Label>() : nullptr)
+                label->setText(std::string(*prompt));
         }
         chkItemSelected();
         if (platform::SceneObject* reset = world().find("FileReset")) {
             if (auto* sprite = reset->getComponent<platform::Sprite>()) sprite->setEnabled(false);
-            if (auto* collider = reset->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+            if (auto* collider = reset->getComponent<platform::BoxCollider>())
+                collider->setEnabled(false);
         }
         return;
     }
@@ -149,15 +153,18 @@ void StgBase::ctrlTalk(int row, bool, bool) {
     if (!control) {
         // The last row of a talk must end with an empty word: an absent one would bind nothing
         // and leave the tap on the previous step.
-        world().log().error("ctrlTalk: row " + std::to_string(row) +
-                            " has no control word (column 6 absent); the tap keeps its previous step");
+        world().log().error(
+            "ctrlTalk: row " + std::to_string(row) +
+            " has no control word (column 6 absent); the tap keeps its previous step");
         return;
     }
     platform::SceneObject* tap = talk.goTap.get();
     if (*control == "Next") {
-        MyLib::MyMethod::setBm(tap, std::string("setNextTalk"), Target::SceneManager, Args{std::to_string(row + 1)}, false);
+        MyLib::MyMethod::setBm(tap, std::string("setNextTalk"), Target::SceneManager,
+                               Args{std::to_string(row + 1)}, false);
     } else if (control->empty()) {
-        MyLib::MyMethod::setBm(tap, std::string("setEndTalk"), Target::SceneManager, Args{std::to_string(row), "0"}, false);
+        MyLib::MyMethod::setBm(tap, std::string("setEndTalk"), Target::SceneManager,
+                               Args{std::to_string(row), "0"}, false);
     } else if (*control == "StgEnd") {
         setEndStg();
     } else if (*control == "Endding") {
@@ -169,8 +176,10 @@ void StgBase::ctrlTalk(int row, bool, bool) {
 }
 
 void StgBase::ctrlTalk(const Args& strArrArg) {
-    if (const std::optional<int> row = argNumber(strArrArg, 0)) ctrlTalk(*row);
-    else world().log().error("ctrlTalk: the button's argument 0 is not a row number");
+    if (const std::optional<int> row = argNumber(strArrArg, 0))
+        ctrlTalk(*row);
+    else
+        world().log().error("ctrlTalk: the button's argument 0 is not a row number");
 }
 
 void StgBase::setNextTalk(const Args& strArrArg) {
@@ -184,8 +193,10 @@ void StgBase::setNextTalk(const Args& strArrArg) {
         setNextTalkOption(*next);
     }
     if (bZmItemSelect) return;
-    if (bDead && !bGameOverTextStart && !isTyping()) setGameOver("2");
-    else ctrlTalk(*next);
+    if (bDead && !bGameOverTextStart && !isTyping())
+        setGameOver("2");
+    else
+        ctrlTalk(*next);
 }
 
 void StgBase::setEndTalk(const Args& strArrArg) {
@@ -208,13 +219,18 @@ void StgBase::setEndTalk(const Args& strArrArg) {
             label->setOutlineColor(kOutlineColour);
         }
     if (!strLoadTalkFlg.empty()) {
-        if (PPManager* pp = PPManager::instance()) pp->setPPTalkedFlg(strLoadTalkFlg);
-        else world().log().error("setEndTalk: no PPManager; the topic \"" + strLoadTalkFlg + "\" is not saved");
+        if (PPManager* pp = PPManager::instance())
+            pp->setPPTalkedFlg(strLoadTalkFlg);
+        else
+            world().log().error("setEndTalk: no PPManager; the topic \"" + strLoadTalkFlg +
+                                "\" is not saved");
     }
     ttTypingText.reset();
 }
 
-void StgBase::setEndTalkNonSE() { setInitTalk(); }
+void StgBase::setEndTalkNonSE() {
+    setInitTalk();
+}
 
 void StgBase::setInitTalk() {
     world().releaseUnusedAssets();
@@ -224,7 +240,8 @@ void StgBase::setInitTalk() {
 void StgBase::setTypeingText(int row, MyLib::CsvGrid& grid) {
     TypingText* tt = ttTypingText.get();
     if (!tt) {
-        world().log().error("setTypeingText: no typewriter; row " + std::to_string(row) + " is not typed");
+        world().log().error("setTypeingText: no typewriter; row " + std::to_string(row) +
+                            " is not typed");
         return;
     }
     if (tt->bAnimeStatus) {
@@ -234,9 +251,12 @@ void StgBase::setTypeingText(int row, MyLib::CsvGrid& grid) {
     bChangeSpeed = true;
     setTypeSpeed(grid.at(row, kColSpeed));
     GameManager* g = gm();
-    if (platform::Label* label = g ? g->C_TalkObj.uilFullLabel.get() : nullptr) label->setText(std::string());
+    if (platform::Label* label = g ? g->C_TalkObj.uilFullLabel.get() : nullptr)
+        label->setText(std::string());
     const MyLib::Cell text = grid.at(row, kColText);
-    if (!text) world().log().error("setTypeingText: row " + std::to_string(row) + " has no text (column 0 absent)");
+    if (!text)
+        world().log().error("setTypeingText: row " + std::to_string(row) +
+                            " has no text (column 0 absent)");
     tt->strMessageText = text ? std::string(*text) : std::string();
 }
 

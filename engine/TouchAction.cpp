@@ -16,7 +16,9 @@ void switchColliderOff(platform::SceneObject* o) {
 
 }  // namespace
 
-void TouchAction::start() { findGameManager(); }
+void TouchAction::start() {
+    findGameManager();
+}
 
 void TouchAction::findGameManager() {
     platform::SceneObject* sm = world().find("SceneManager");
@@ -48,5 +50,6 @@ void TouchAction::onClick() {
 void TouchAction::onDisable() {
     GameManager* g = GC_GameManager.get();
     platform::SceneObject* marker = g ? g->goMarker.get() : nullptr;
-    if (auto* sprite = marker ? marker->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(false);
+    if (auto* sprite = marker ? marker->getComponent<platform::Sprite>() : nullptr)
+        sprite->setEnabled(false);
 }

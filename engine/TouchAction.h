@@ -9,7 +9,7 @@ class GameManager;
 // and its hidden spot ("Trigger") stop taking taps; a point just below the middle snaps to it
 // and the picture stays open; a point further down changes nothing.
 class TouchAction : public platform::Component {
-public:
+  public:
     // World y at or above which a tap below the middle still snaps to it.
     static constexpr float kSnapFloorY = -37.0f;
 
@@ -21,6 +21,6 @@ public:
     // The marker belongs to the picture: it is hidden again when the picture goes.
     void onDisable() override;
 
-private:
+  private:
     void findGameManager();
 };

@@ -15,9 +15,12 @@ constexpr const char* kSceneManager = "SceneManager";
 size_t charBytes(std::string_view text, size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     size_t n = 1;
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        n = 3;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        n = 4;
     if (pos + n > text.size()) return 1;
     for (size_t i = 1; i < n; ++i)
         if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
@@ -43,10 +46,13 @@ std::string_view charAt(std::string_view text, size_t index) {
 void TypingText::start() {
     platform::SceneObject* sm = world().find(kSceneManager);
     GC_GameManager = sm ? sm->getComponent<GameManager>() : nullptr;
-    if (!GC_GameManager) world().log().error("TypingText: no GameManager on \"SceneManager\"; nothing will type");
+    if (!GC_GameManager)
+        world().log().error("TypingText: no GameManager on \"SceneManager\"; nothing will type");
 }
 
-void TypingText::update(float dt) { textshow(dt); }
+void TypingText::update(float dt) {
+    textshow(dt);
+}
 
 void TypingText::textshow(float dt) {
     if (strMessageText.empty()) return;
@@ -59,16 +65,20 @@ void TypingText::textshow(float dt) {
 
     // A line with a speed word cannot be tapped (neither hurried nor skipped) while it types.
     if (platform::SceneObject* tap = talk.goTap.get()) {
-        if (bLowSpeed || bHighSpeed || bNormalSpeed || bStgEnd) tap->setActive(false);
-        else if (!tap->activeSelf()) tap->setActive(true);
+        if (bLowSpeed || bHighSpeed || bNormalSpeed || bStgEnd)
+            tap->setActive(false);
+        else if (!tap->activeSelf())
+            tap->setActive(true);
     }
 
     if (fSumTimeQ <= fIntervalQ) return;
 
     if (static_cast<size_t>(iTextQLen) < charCount(strMessageText)) {
         const std::string_view next = charAt(strMessageText, static_cast<size_t>(iTextQLen));
-        if (next.size() == 1 && next[0] == kLineBreakMark) strViewText += '\n';
-        else strViewText.append(next);
+        if (next.size() == 1 && next[0] == kLineBreakMark)
+            strViewText += '\n';
+        else
+            strViewText.append(next);
         if (label) label->setText(strViewText);
         fSumTimeQ = 0;
         bAnimeStatus = true;

@@ -11,7 +11,7 @@ class GameManager;
 // character (UTF-8 code point) a frame at most, fIntervalQ seconds apart; "@" becomes a line
 // break. The talk engine starts a line by setting the interval, the speed flags and the message.
 class TypingText : public platform::Component {
-public:
+  public:
     static constexpr char kLineBreakMark = '@';
 
     float fSumTimeQ = 0;

@@ -3,11 +3,10 @@
 // refuses must leave that world exactly as it was; one it takes must run.
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/World.h"
 #include "platform/ui/UiCamera.h"
@@ -162,8 +161,8 @@ void asTemplate(std::string_view text, bool underUi) {
     SceneObject* root = r.root();
     check(root->parent() == parent);
     const auto name = json->find("name");
-    check(root->name() == (name != json->end() ? name->get<std::string>() : "GameObject") +
-                              "(Clone)");
+    check(root->name() ==
+          (name != json->end() ? name->get<std::string>() : "GameObject") + "(Clone)");
     check(liveObjects(w) == before.entries.size() + objectsIn(*json));
     check(base.camera && base.uiRoot && base.layer && base.kept);
     run(w);

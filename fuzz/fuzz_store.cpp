@@ -12,10 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/store/FileStore.h"
@@ -98,10 +97,14 @@ bool entryValue(const json& entry, PrefValue& out) {
     }
     if (kind == "f" && x.is_string()) {
         const std::string& s = x.get_ref<const std::string&>();
-        if (s == "nan") out = NAN;
-        else if (s == "inf") out = INFINITY;
-        else if (s == "-inf") out = -INFINITY;
-        else return false;
+        if (s == "nan")
+            out = NAN;
+        else if (s == "inf")
+            out = INFINITY;
+        else if (s == "-inf")
+            out = -INFINITY;
+        else
+            return false;
         return true;
     }
     if (kind == "s" && x.is_string()) {

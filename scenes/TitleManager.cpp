@@ -267,7 +267,8 @@ platform::Routine TitleManager::scGameStart() {
     app->iChallengeStgNum = choice.stage;
     // No intro card on the way to the Game scene: hand the choice to the cache as the card
     // would, so the stage's start-up saves the stage actually played (not a stale or 0 one).
-    if (choice.scene == std::string_view(SceneFlow::kGameScene)) pp->iChallengeStgNum = choice.stage;
+    if (choice.scene == std::string_view(SceneFlow::kGameScene))
+        pp->iChallengeStgNum = choice.stage;
     if (choice.wipe) pp->deleteAllPP();
     // The cached values: after a wipe they restore the two counters.
     pp->setPP(SceneFlow::kChallengeKey, pp->iChallengeStgNum);

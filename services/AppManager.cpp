@@ -51,7 +51,9 @@ void AppManager::onApplicationQuit() {
     if (iChallengeStgNum != 0) pp->setPP("ChallengeStgNum", iChallengeStgNum);
 }
 
-void AppManager::setMoveScene(std::string_view scene) { world().loadScene(std::string(scene)); }
+void AppManager::setMoveScene(std::string_view scene) {
+    world().loadScene(std::string(scene));
+}
 
 void AppManager::setMoveScene(const platform::Args& strArrArg) {
     if (strArrArg.empty()) {

@@ -9,7 +9,7 @@
 // cleared count the title and game-over scenes show, and the vibration toggle. Every scene
 // change goes through the loading scene "Load".
 class AppManager : public platform::Component {
-public:
+  public:
     static constexpr const char* kLoadScene = "Load";
     static constexpr float kButtonVolume = 0.7f;
 
@@ -42,6 +42,6 @@ public:
 
 // The loading scene's component: on its first frame it loads the scene AppManager names.
 class LoadManager : public platform::Component {
-public:
+  public:
     void start() override;
 };

@@ -11,14 +11,19 @@ namespace {
 constexpr std::string_view kClearStgNum = "ClearStgNum";
 constexpr std::string_view kChallengeStgNum = "ChallengeStgNum";
 
-std::string key(std::string_view prefix, int n) { return std::string(prefix) + std::to_string(n); }
-std::string key(std::string_view prefix, std::string_view s) { return std::string(prefix) + std::string(s); }
+std::string key(std::string_view prefix, int n) {
+    return std::string(prefix) + std::to_string(n);
+}
+std::string key(std::string_view prefix, std::string_view s) {
+    return std::string(prefix) + std::string(s);
+}
 }  // namespace
 
 platform::PreferenceStore& PPManager::store() {
     if (auto* s = world().service<platform::PreferenceStore>()) return *s;
     if (!fallback_) {
-        world().log().error("PPManager: no preference store provided; progress lives in memory only");
+        world().log().error(
+            "PPManager: no preference store provided; progress lives in memory only");
         fallback_ = std::make_unique<platform::MemoryStore>();
     }
     return *fallback_;
@@ -65,24 +70,32 @@ int PPManager::readCounter(std::string_view k) {
 }
 
 void PPManager::getPP(std::string_view name) {
-    if (name == kClearStgNum) iClearStgNum = readCounter(name);
-    else if (name == kChallengeStgNum) iChallengeStgNum = readCounter(name);
+    if (name == kClearStgNum)
+        iClearStgNum = readCounter(name);
+    else if (name == kChallengeStgNum)
+        iChallengeStgNum = readCounter(name);
 }
 
 void PPManager::setPP(std::string_view name, int value) {
     store().setInt(name, value);
     saveNow();
-    if (name == kClearStgNum) iClearStgNum = value;
-    else if (name == kChallengeStgNum) iChallengeStgNum = value;
+    if (name == kClearStgNum)
+        iClearStgNum = value;
+    else if (name == kChallengeStgNum)
+        iChallengeStgNum = value;
 }
 
-int PPManager::getPPFirstStart(std::string_view k) { return store().getInt(k); }
+int PPManager::getPPFirstStart(std::string_view k) {
+    return store().getInt(k);
+}
 void PPManager::setPPFirstStart() {
     store().setInt("Start", 1);
     saveNow();
 }
 
-int PPManager::getPPThinkStatus() { return store().getInt("Step"); }
+int PPManager::getPPThinkStatus() {
+    return store().getInt("Step");
+}
 void PPManager::setPPThinkStatus(int n) {
     store().setInt("Step", n);
     saveNow();
@@ -92,27 +105,37 @@ void PPManager::setPPPlaceButton(int n) {
     store().setInt(key("PlaceButton", n), n);
     saveNow();
 }
-bool PPManager::getPPPlaceButton(int n) { return store().hasKey(key("PlaceButton", n)); }
+bool PPManager::getPPPlaceButton(int n) {
+    return store().hasKey(key("PlaceButton", n));
+}
 
 void PPManager::setPPFirstPlace(int n) {
     store().setInt(key("FirstPlace", n), n);
     saveNow();
 }
-bool PPManager::getPPFirstPlace(int n) { return store().hasKey(key("FirstPlace", n)); }
+bool PPManager::getPPFirstPlace(int n) {
+    return store().hasKey(key("FirstPlace", n));
+}
 
 void PPManager::setPPSecondPlace(int n) {
     store().setInt(key("SecondPlace", n), n);
     saveNow();
 }
-bool PPManager::getPPSecondPlace(int n) { return store().hasKey(key("SecondPlace", n)); }
+bool PPManager::getPPSecondPlace(int n) {
+    return store().hasKey(key("SecondPlace", n));
+}
 
-int PPManager::getPPHaveItem(std::string_view s) { return store().getInt(key("Item", s)); }
+int PPManager::getPPHaveItem(std::string_view s) {
+    return store().getInt(key("Item", s));
+}
 void PPManager::setPPHaveItem(std::string_view s, int v) {
     store().setInt(key("Item", s), v);
     saveNow();
 }
 
-int PPManager::getPPHaveChara(std::string_view s) { return store().getInt(key("Chara", s)); }
+int PPManager::getPPHaveChara(std::string_view s) {
+    return store().getInt(key("Chara", s));
+}
 void PPManager::setPPHaveChara(std::string_view s, int v) {
     store().setInt(key("Chara", s), v);
     saveNow();
@@ -122,20 +145,28 @@ void PPManager::setPPThinkCheck(std::string_view place, int n) {
     store().setInt(key("Think", place) + std::to_string(n), n);
     saveNow();
 }
-bool PPManager::getPPThinkCheck(std::string_view k) { return store().hasKey(k); }
+bool PPManager::getPPThinkCheck(std::string_view k) {
+    return store().hasKey(k);
+}
 
 void PPManager::setPPTalk(int row) {
     store().setInt(key("Talk", row), row);
     saveNow();
 }
-int PPManager::getPPTalk(std::string_view k) { return store().getInt(k); }
-void PPManager::setPPTalkDelete(int row) { deletePP(key("Talk", row)); }
+int PPManager::getPPTalk(std::string_view k) {
+    return store().getInt(k);
+}
+void PPManager::setPPTalkDelete(int row) {
+    deletePP(key("Talk", row));
+}
 
 void PPManager::setPPTalkedFlg(std::string_view k) {
     store().setString(k, "1");
     saveNow();
 }
-bool PPManager::getPPTalkedFlg(std::string_view k) { return store().hasKey(k); }
+bool PPManager::getPPTalkedFlg(std::string_view k) {
+    return store().hasKey(k);
+}
 
 void PPManager::setPPPower(float f) {
     store().setFloat("Power", f);
@@ -144,7 +175,8 @@ void PPManager::setPPPower(float f) {
 float PPManager::getPPPower() {
     const float f = store().getFloat("Power");
     if (std::isnan(f) || f < 0.0f || f > 1.0f) {
-        world().log().error("PPManager: stored Power " + std::to_string(f) + " is outside 0..1; clamped");
+        world().log().error("PPManager: stored Power " + std::to_string(f) +
+                            " is outside 0..1; clamped");
         return std::isnan(f) || f < 0.0f ? 0.0f : 1.0f;
     }
     return f;
@@ -154,25 +186,33 @@ void PPManager::setPPBg(int n) {
     store().setInt("Bg", n);
     saveNow();
 }
-int PPManager::getPPBg(std::string_view k) { return store().getInt(k); }
+int PPManager::getPPBg(std::string_view k) {
+    return store().getInt(k);
+}
 
 void PPManager::setPPUseItem(int n) {
     store().setInt(key("UseItem", n), n);
     saveNow();
 }
-bool PPManager::getPPUseItem(std::string_view k) { return store().hasKey(k); }
+bool PPManager::getPPUseItem(std::string_view k) {
+    return store().hasKey(k);
+}
 
 void PPManager::setPPUseChara(int n) {
     store().setInt(key("UseChara", n), n);
     saveNow();
 }
-bool PPManager::getPPUseChara(std::string_view k) { return store().hasKey(k); }
+bool PPManager::getPPUseChara(std::string_view k) {
+    return store().hasKey(k);
+}
 
 void PPManager::setPPEventStatus(int n) {
     store().setInt(key("Event", n), n);
     saveNow();
 }
-bool PPManager::getPPEventStatus(std::string_view k) { return store().hasKey(k); }
+bool PPManager::getPPEventStatus(std::string_view k) {
+    return store().hasKey(k);
+}
 
 void PPManager::deletePP(std::string_view k) {
     store().deleteKey(k);

@@ -10,7 +10,7 @@
 // Save data: the one persistent manager over the preference store. It caches the two stage
 // counters; every setter saves the store before it returns, so progress survives a kill.
 class PPManager : public platform::Component {
-public:
+  public:
     static constexpr int kMaxStage = 9;
 
     // The one instance. A handle, so an instance whose world is gone reads empty.
@@ -68,17 +68,17 @@ public:
     // the file in one save: while a batch is open the setters only change the store, and the
     // last batch to close saves once. A stop in the middle then finds all of them or none.
     class Batch {
-    public:
+      public:
         explicit Batch(PPManager* pp);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
-    private:
+      private:
         platform::Ref<PPManager> pp_;
     };
 
-private:
+  private:
     void saveNow();
     int readCounter(std::string_view key);
 

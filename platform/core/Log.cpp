@@ -8,7 +8,9 @@ void Log::write(LogLevel level, std::string_view text) {
     if (lines_.size() >= kMaxLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxLines / 2);
     lines_.push_back({level, std::string(text)});
     if (echo_ && (verbose_ || level != LogLevel::Info)) {
-        const char* tag = level == LogLevel::Error ? "error" : level == LogLevel::Warning ? "warning" : "info";
+        const char* tag = level == LogLevel::Error     ? "error"
+                          : level == LogLevel::Warning ? "warning"
+                                                       : "info";
         std::fprintf(stderr, "[%s] %.*s\n", tag, static_cast<int>(text.size()), text.data());
     }
     if (sink_) sink_(lines_.back());

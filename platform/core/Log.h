@@ -17,7 +17,7 @@ struct LogLine {
 // The debug log. Each world owns one, so tests read exactly the lines their own world wrote.
 // Lines are kept in memory (bounded) and optionally echoed to stderr.
 class Log {
-public:
+  public:
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }
     void error(std::string_view text) { write(LogLevel::Error, text); }
@@ -39,7 +39,7 @@ public:
     // Extra observer, e.g. the autoplay harness counting error lines.
     void setSink(std::function<void(const LogLine&)> sink) { sink_ = std::move(sink); }
 
-private:
+  private:
     static constexpr size_t kMaxLines = 100000;
     std::vector<LogLine> lines_;
     bool echo_ = false;

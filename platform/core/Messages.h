@@ -28,7 +28,7 @@ using Args = std::vector<std::string>;
 //       return table;
 //   }
 class MessageTable {
-public:
+  public:
     using ListFn = std::function<void(Component&, const Args&)>;
     using NoArgFn = std::function<void(Component&)>;
     using Routine0Fn = std::function<Routine(Component&)>;
@@ -62,7 +62,9 @@ public:
     }
     template <class C>
     MessageTable& routine(const std::string& name, Routine (C::*fn)(int)) {
-        entries_[name].routineInt = [fn](Component& c, int v) { return (static_cast<C&>(c).*fn)(v); };
+        entries_[name].routineInt = [fn](Component& c, int v) {
+            return (static_cast<C&>(c).*fn)(v);
+        };
         return *this;
     }
     template <class C>
@@ -93,7 +95,7 @@ public:
     // Every name in the chain (for the data checker and error messages).
     std::vector<std::string> names() const;
 
-private:
+  private:
     template <class F>
     const F* findIn(std::string_view name, F Entry::*member) const {
         for (const MessageTable* t = this; t; t = t->base_) {

@@ -28,7 +28,9 @@ const MessageTable& Component::messages() {
     return table;
 }
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+    return object_->world();
+}
 
 bool Component::isActiveAndEnabled() const {
     return !destroyed_ && enabled_ && object_ && object_->activeInHierarchy();
@@ -66,7 +68,8 @@ RoutineHandle Component::startRoutine(std::string_view name) {
 }
 
 RoutineHandle Component::startRoutine(std::string_view name, int arg) {
-    if (const auto* fn = messageTable().findRoutineInt(name)) return launch((*fn)(*this, arg), name);
+    if (const auto* fn = messageTable().findRoutineInt(name))
+        return launch((*fn)(*this, arg), name);
     if (const auto* fn = messageTable().findRoutineFloat(name))
         return launch((*fn)(*this, static_cast<float>(arg)), name);
     world().log().error("no routine \"" + std::string(name) + "\" taking a number on " +
@@ -75,7 +78,8 @@ RoutineHandle Component::startRoutine(std::string_view name, int arg) {
 }
 
 RoutineHandle Component::startRoutine(std::string_view name, float arg) {
-    if (const auto* fn = messageTable().findRoutineFloat(name)) return launch((*fn)(*this, arg), name);
+    if (const auto* fn = messageTable().findRoutineFloat(name))
+        return launch((*fn)(*this, arg), name);
     world().log().error("no routine \"" + std::string(name) + "\" taking a float on " +
                         object_->name());
     return {};
@@ -85,9 +89,15 @@ RoutineHandle Component::startRoutine(Routine routine, std::string_view name) {
     return launch(std::move(routine), name);
 }
 
-void Component::stopRoutine(std::string_view name) { world().scheduler().stopNamed(*this, name); }
-void Component::stopRoutine(RoutineHandle handle) { world().scheduler().stop(handle); }
-void Component::stopAllRoutines() { world().scheduler().stopAll(*this); }
+void Component::stopRoutine(std::string_view name) {
+    world().scheduler().stopNamed(*this, name);
+}
+void Component::stopRoutine(RoutineHandle handle) {
+    world().scheduler().stop(handle);
+}
+void Component::stopAllRoutines() {
+    world().scheduler().stopAll(*this);
+}
 bool Component::isRoutineRunning(std::string_view name) const {
     return world().scheduler().isRunning(*this, name);
 }
@@ -96,7 +106,9 @@ void Component::invoke(std::string_view name, float delaySeconds) {
     if (destroyed_) return;
     world().scheduler().invoke(*this, name, delaySeconds);
 }
-void Component::cancelInvoke(std::string_view name) { world().scheduler().cancelInvoke(*this, name); }
+void Component::cancelInvoke(std::string_view name) {
+    world().scheduler().cancelInvoke(*this, name);
+}
 bool Component::isInvoking(std::string_view name) const {
     return world().scheduler().isInvoking(*this, name);
 }
@@ -221,7 +233,9 @@ bool invert(const Mat3& m, Mat3& out) {
 
 }  // namespace
 
-Vec3 SceneObject::worldPosition() const { return worldAffine(this).t; }
+Vec3 SceneObject::worldPosition() const {
+    return worldAffine(this).t;
+}
 
 Vec3 SceneObject::worldScale() const {
     Vec3 s = local_.scale;
@@ -309,12 +323,17 @@ int SceneObject::deliver(std::string_view name, const Args* args, bool required)
         }
     }
     if (reached == 0 && required)
-        world_->log().error("no component of \"" + name_ + "\" answers \"" + std::string(name) + "\"");
+        world_->log().error("no component of \"" + name_ + "\" answers \"" + std::string(name) +
+                            "\"");
     return reached;
 }
 
-int SceneObject::sendMessage(std::string_view name) { return deliver(name, nullptr, true); }
-int SceneObject::sendMessage(std::string_view name, const Args& args) { return deliver(name, &args, true); }
+int SceneObject::sendMessage(std::string_view name) {
+    return deliver(name, nullptr, true);
+}
+int SceneObject::sendMessage(std::string_view name, const Args& args) {
+    return deliver(name, &args, true);
+}
 int SceneObject::sendMessageOptional(std::string_view name, const Args* args) {
     return deliver(name, args, false);
 }

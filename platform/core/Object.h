@@ -20,7 +20,7 @@ class Component;
 // though its memory lives until the end of the frame. Keep these across frames, never raw
 // pointers.
 class ObjRef {
-public:
+  public:
     ObjRef() = default;
     ObjRef(SceneObject* object);  // NOLINT(google-explicit-constructor): handles are values
     SceneObject* get() const;
@@ -30,7 +30,7 @@ public:
     friend bool operator==(const ObjRef& a, const ObjRef& b) { return a.get() == b.get(); }
     void reset() { ptr_.reset(); }
 
-private:
+  private:
     std::weak_ptr<SceneObject> ptr_;
 };
 
@@ -38,7 +38,7 @@ private:
 // awake once the object is fully built and active in the hierarchy, start before the first
 // update, update(dt) every frame while active and enabled, pause and quit from the back end.
 class Component : public std::enable_shared_from_this<Component> {
-public:
+  public:
     Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -87,7 +87,7 @@ public:
     void cancelInvoke(std::string_view name);
     bool isInvoking(std::string_view name) const;
 
-private:
+  private:
     friend class World;
     friend class SceneObject;
     friend class SceneBuilder;
@@ -107,7 +107,7 @@ private:
 // Handle to a component; empty once the component or its object is destroyed.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(T* c) {  // NOLINT(google-explicit-constructor)
         if (c) {
@@ -128,7 +128,7 @@ public:
         raw_ = nullptr;
     }
 
-private:
+  private:
     std::weak_ptr<Component> ptr_;
     T* raw_ = nullptr;
 };
@@ -140,7 +140,7 @@ struct Transform {
 };
 
 class SceneObject : public std::enable_shared_from_this<SceneObject> {
-public:
+  public:
     SceneObject(World& world, std::string name, uint64_t serial);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
@@ -225,7 +225,7 @@ public:
     // The same without the error for a name nobody answers.
     int sendMessageOptional(std::string_view name, const Args* args = nullptr);
 
-private:
+  private:
     friend class World;
     friend class Component;
     friend class SceneBuilder;

@@ -7,7 +7,7 @@ namespace platform {
 // The one random source game code uses (never std::rand). A fixed algorithm (splitmix64 seeding
 // xoshiro256**) so a seed replays the same game on every build.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { setSeed(seed); }
     void setSeed(uint64_t seed);
     uint64_t next();
@@ -18,7 +18,7 @@ public:
     // Float in [0, 1].
     float value();
 
-private:
+  private:
     uint64_t s_[4] = {};
 };
 

@@ -6,13 +6,12 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -38,10 +37,12 @@ struct FieldCodec;
 template <class V>
 struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
     static bool read(const nlohmann::json& j, V& out, FieldLoadContext&, std::string& err) {
-        if (j.is_boolean()) out = j.get<bool>();
+        if (j.is_boolean())
+            out = j.get<bool>();
         else if (j.is_number_integer() && (j == 0 || j == 1))
             out = j == 1;
-        else return err = "expected true or false", false;
+        else
+            return err = "expected true or false", false;
         return true;
     }
     static void copy(const V& src, V& dst, const CloneMap&) { dst = src; }
@@ -50,8 +51,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_same_v<V, bool>>> {
 // Integers and enums (as their underlying integers). Data is outside input: a value the field
 // cannot hold is refused rather than cut down to something else.
 template <class V>
-struct FieldCodec<V, std::enable_if_t<(std::is_integral_v<V> && !std::is_same_v<V, bool>) ||
-                                       std::is_enum_v<V>>> {
+struct FieldCodec<
+    V, std::enable_if_t<(std::is_integral_v<V> && !std::is_same_v<V, bool>) || std::is_enum_v<V>>> {
     using Int = typename std::conditional_t<std::is_enum_v<V>, std::underlying_type<V>,
                                             std::type_identity<V>>::type;
     static bool read(const nlohmann::json& j, V& out, FieldLoadContext&, std::string& err) {
@@ -89,7 +90,8 @@ struct FieldCodec<V, std::enable_if_t<std::is_floating_point_v<V>>> {
 
 template <>
 struct FieldCodec<std::string> {
-    static bool read(const nlohmann::json& j, std::string& out, FieldLoadContext&, std::string& err) {
+    static bool read(const nlohmann::json& j, std::string& out, FieldLoadContext&,
+                     std::string& err) {
         if (!j.is_string()) return err = "expected a string", false;
         out = j.get<std::string>();
         return true;
@@ -122,7 +124,8 @@ template <class T>
 struct FieldCodec<Ref<T>> {
     // {"object": path, "component": type} (the first component registered under that type name)
     // or a bare path (the first component of the field's type).
-    static bool read(const nlohmann::json& j, Ref<T>& out, FieldLoadContext& ctx, std::string& err) {
+    static bool read(const nlohmann::json& j, Ref<T>& out, FieldLoadContext& ctx,
+                     std::string& err) {
         if (j.is_null()) return out = {}, true;
         std::string path, typeName;
         if (j.is_string()) {
@@ -182,7 +185,8 @@ struct FieldCodec<Ref<T>> {
 
 template <class E>
 struct FieldCodec<std::vector<E>> {
-    static bool read(const nlohmann::json& j, std::vector<E>& out, FieldLoadContext& ctx, std::string& err) {
+    static bool read(const nlohmann::json& j, std::vector<E>& out, FieldLoadContext& ctx,
+                     std::string& err) {
         if (!j.is_array()) return err = "expected an array", false;
         out.clear();
         out.resize(j.size());  // sized before deferred references take element addresses
@@ -221,7 +225,7 @@ struct ComponentType {
 
 template <class T>
 class ComponentTypeBuilder {
-public:
+  public:
     explicit ComponentTypeBuilder(ComponentType& type) : type_(type) {}
     // A field scene data may set, by its code name.
     template <class V, class Owner>
@@ -229,11 +233,13 @@ public:
         static_assert(std::is_base_of_v<Owner, T>);
         FieldInfo f;
         f.name = std::move(name);
-        f.load = [member](Component& c, const nlohmann::json& j, FieldLoadContext& ctx, std::string& err) {
+        f.load = [member](Component& c, const nlohmann::json& j, FieldLoadContext& ctx,
+                          std::string& err) {
             return FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx, err);
         };
         f.copy = [member](const Component& src, Component& dst, const CloneMap& map) {
-            FieldCodec<V>::copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member, map);
+            FieldCodec<V>::copy(static_cast<const T&>(src).*member, static_cast<T&>(dst).*member,
+                                map);
         };
         type_.fields.push_back(std::move(f));
         return *this;
@@ -244,7 +250,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     ComponentType& type_;
 };
 
@@ -252,20 +258,21 @@ private:
 // its types through a plain function (registerServiceComponents, ...) called by whoever builds
 // the world: no static-initialisation tricks.
 class ComponentRegistry {
-public:
-  // Registering a name again replaces the old type under it entirely.
-  template <class T>
-  ComponentTypeBuilder<T> add(std::string name) {
-      if (auto old = types_.find(name); old != types_.end()) {
-          auto byType = byType_.find(old->second->type);
-          if (byType != byType_.end() && byType->second == old->second.get()) byType_.erase(byType);
-      }
-      auto type = std::make_unique<ComponentType>(ComponentType{
-          name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); }, {}});
-      ComponentType& ref = *type;
-      byType_[ref.type] = &ref;
-      types_[std::move(name)] = std::move(type);
-      return ComponentTypeBuilder<T>(ref);
+  public:
+    // Registering a name again replaces the old type under it entirely.
+    template <class T>
+    ComponentTypeBuilder<T> add(std::string name) {
+        if (auto old = types_.find(name); old != types_.end()) {
+            auto byType = byType_.find(old->second->type);
+            if (byType != byType_.end() && byType->second == old->second.get())
+                byType_.erase(byType);
+        }
+        auto type = std::make_unique<ComponentType>(ComponentType{
+            name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); }, {}});
+        ComponentType& ref = *type;
+        byType_[ref.type] = &ref;
+        types_[std::move(name)] = std::move(type);
+        return ComponentTypeBuilder<T>(ref);
     }
     const ComponentType* find(std::string_view name) const {
         auto it = types_.find(name);
@@ -285,7 +292,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> types_;
     std::map<std::type_index, const ComponentType*> byType_;
 };

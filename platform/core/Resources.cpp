@@ -13,7 +13,8 @@ void stripBom(std::string& s) {
 }
 }  // namespace
 
-Resources::Resources(std::filesystem::path assetsRoot, Log& log) : root_(std::move(assetsRoot)), log_(log) {}
+Resources::Resources(std::filesystem::path assetsRoot, Log& log)
+    : root_(std::move(assetsRoot)), log_(log) {}
 
 bool Resources::isSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/') return false;
@@ -45,7 +46,8 @@ std::optional<TextAsset> Resources::loadText(std::string_view path) {
         log_.error("Resources: refused unsafe path \"" + std::string(path) + "\"");
         return std::nullopt;
     }
-    if (auto it = texts_.find(path); it != texts_.end()) return TextAsset{std::string(path), it->second};
+    if (auto it = texts_.find(path); it != texts_.end())
+        return TextAsset{std::string(path), it->second};
     for (const char* ext : {".csv", ".txt"}) {
         if (auto text = readFile(root_ / "Resources" / (std::string(path) + ext))) {
             stripBom(*text);
@@ -55,7 +57,8 @@ std::optional<TextAsset> Resources::loadText(std::string_view path) {
     return std::nullopt;
 }
 
-std::shared_ptr<const nlohmann::json> Resources::parseJson(const std::string& text, const std::string& what) {
+std::shared_ptr<const nlohmann::json> Resources::parseJson(const std::string& text,
+                                                           const std::string& what) {
     auto j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (j.is_discarded()) {
         log_.error(what + ": not valid JSON");
@@ -110,7 +113,8 @@ std::optional<AudioClip> Resources::loadAudioClip(std::string_view path) {
         log_.error("Resources: refused unsafe path \"" + std::string(path) + "\"");
         return std::nullopt;
     }
-    const std::string name(path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
+    const std::string name(
+        path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1));
     for (const char* ext : {".ogg", ".wav"}) {
         auto file = root_ / "Resources" / (std::string(path) + ext);
         std::error_code ec;

@@ -3,11 +3,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/TextAsset.h"
@@ -24,7 +23,7 @@ struct AudioClip {
 // files under <assets>/Scenes. Paths are outside input: "..", a leading "/", a backslash or a
 // NUL is refused. Tests add in-memory resources, which win over files.
 class Resources {
-public:
+  public:
     Resources(std::filesystem::path assetsRoot, Log& log);
 
     const std::filesystem::path& assetsRoot() const { return root_; }
@@ -50,9 +49,10 @@ public:
     int releaseUnused();
     size_t cachedTemplateCount() const { return templates_.size(); }
 
-private:
+  private:
     std::optional<std::string> readFile(const std::filesystem::path& file) const;
-    std::shared_ptr<const nlohmann::json> parseJson(const std::string& text, const std::string& what);
+    std::shared_ptr<const nlohmann::json> parseJson(const std::string& text,
+                                                    const std::string& what);
 
     std::filesystem::path root_;
     Log& log_;

@@ -14,7 +14,7 @@ class Scheduler;
 // with Component::startRoutine, by name or directly. The body up to the first wait runs inside
 // the starting call.
 class Routine {
-public:
+  public:
     enum class WaitKind { None, Frame, Seconds };
 
     struct promise_type {
@@ -54,7 +54,7 @@ public:
     // Hands the coroutine over to the scheduler.
     Handle release() { return std::exchange(h_, {}); }
 
-private:
+  private:
     void reset() {
         if (h_) h_.destroy();
         h_ = {};
@@ -85,7 +85,11 @@ struct WaitFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(float seconds) { return WaitSeconds{seconds}; }
-inline WaitFrame waitFrame() { return WaitFrame{}; }
+inline WaitSeconds waitSeconds(float seconds) {
+    return WaitSeconds{seconds};
+}
+inline WaitFrame waitFrame() {
+    return WaitFrame{};
+}
 
 }  // namespace platform

@@ -21,7 +21,9 @@ void WaitFrame::await_suspend(Routine::Handle h) const noexcept {
     p.waitFrame = p.scheduler ? p.scheduler->frame() : 0;
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     clearing_ = true;
@@ -155,6 +157,8 @@ bool Scheduler::isInvoking(const Component& owner, std::string_view name) const 
     });
 }
 
-void Scheduler::dropInvokes(const Component& owner) { cancelInvoke(owner, {}); }
+void Scheduler::dropInvokes(const Component& owner) {
+    cancelInvoke(owner, {});
+}
 
 }  // namespace platform

@@ -15,21 +15,21 @@ class Component;
 // Runs the timed routines and delayed calls of one world. Each entry belongs to a component;
 // an entry whose component is gone is dropped without running again.
 class Scheduler {
-public:
-  // Frame times add up in floating point; a wait of 0.5 s at 60 fps must end on frame 30, not
-  // 31. Whatever steps time by a target (the headless runner) uses the same slack.
-  static constexpr double kTimeEpsilon = 1e-6;
+  public:
+    // Frame times add up in floating point; a wait of 0.5 s at 60 fps must end on frame 30, not
+    // 31. Whatever steps time by a target (the headless runner) uses the same slack.
+    static constexpr double kTimeEpsilon = 1e-6;
 
-  Scheduler() = default;
-  Scheduler(const Scheduler&) = delete;
-  Scheduler& operator=(const Scheduler&) = delete;
-  ~Scheduler();
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+    ~Scheduler();
 
-  double now() const { return now_; }
-  uint64_t frame() const { return frame_; }
-  void setClock(double now, uint64_t frame) {
-      now_ = now;
-      frame_ = frame;
+    double now() const { return now_; }
+    uint64_t frame() const { return frame_; }
+    void setClock(double now, uint64_t frame) {
+        now_ = now;
+        frame_ = frame;
     }
 
     // Attaches the routine and runs it up to its first wait.
@@ -53,7 +53,7 @@ public:
     // Ends everything; routines started by the clean-ups of the ones it ends are refused.
     void clear();
 
-private:
+  private:
     struct Task {
         uint64_t id;
         std::weak_ptr<Component> owner;

@@ -303,74 +303,74 @@ void World::dontDestroyOnLoad(SceneObject* object) {
 // Turns the JSON of a scene or template into objects. Everything is built and every field set
 // before the first awake, so components find their fields and children in place.
 class SceneBuilder {
-public:
-  // Deeper than any screen the game builds; a hostile file stops here instead of exhausting
-  // the stack.
-  static constexpr int kMaxObjectDepth = 128;
+  public:
+    // Deeper than any screen the game builds; a hostile file stops here instead of exhausting
+    // the stack.
+    static constexpr int kMaxObjectDepth = 128;
 
-  SceneBuilder(World& world, std::string label) : world_(world), label_(std::move(label)) {}
+    SceneBuilder(World& world, std::string label) : world_(world), label_(std::move(label)) {}
 
-  bool buildObject(const nlohmann::json& j, SceneObject* parent, const std::string& path,
-                   SceneObject*& out, const std::string& suffix) {
-      if (depth_ >= kMaxObjectDepth)
-          return fail(path, "objects nested too deeply (more than " +
-                                std::to_string(kMaxObjectDepth) + " levels)");
-      ++depth_;
-      const bool ok = buildObjectHere(j, parent, path, out, suffix);
-      --depth_;
-      return ok;
-  }
+    bool buildObject(const nlohmann::json& j, SceneObject* parent, const std::string& path,
+                     SceneObject*& out, const std::string& suffix) {
+        if (depth_ >= kMaxObjectDepth)
+            return fail(path, "objects nested too deeply (more than " +
+                                  std::to_string(kMaxObjectDepth) + " levels)");
+        ++depth_;
+        const bool ok = buildObjectHere(j, parent, path, out, suffix);
+        --depth_;
+        return ok;
+    }
 
-  bool buildObjectHere(const nlohmann::json& j, SceneObject* parent, const std::string& path,
-                       SceneObject*& out, const std::string& suffix) {
-      if (!j.is_object()) return fail(path, "an object must be a JSON object");
-      std::string name = "GameObject";
-      if (auto it = j.find("name"); it != j.end()) {
-          if (!it->is_string()) return fail(path, "\"name\" must be a string");
-          name = it->get<std::string>();
-      }
-      const std::string here = path.empty() ? name : path + "/" + name;
-      SceneObject* o = world_.createObjectUnawakened(name + suffix, parent);
-      created_.push_back(o);
-      out = o;
-      FieldLoadContext ctx;
-      ctx.deferred = &deferred_;
-      ctx.resolve = [this](std::string_view p) { return resolve(p); };
-      std::string err;
-      for (auto it = j.begin(); it != j.end(); ++it) {
-          const std::string& key = it.key();
-          if (key == "name") continue;
-          if (key == "tag") {
-              if (!it->is_string()) return fail(here, "\"tag\" must be a string");
-              o->tag_ = it->get<std::string>();
-          } else if (key == "active") {
-              if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
-              o->active_ = it->get<bool>();
-          } else if (key == "position" || key == "scale" || key == "rotation") {
-              Vec3 v;
-              if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
-              (key == "position" ? o->local_.position
-               : key == "scale"  ? o->local_.scale
-                                 : o->local_.rotation) = v;
-          } else if (key == "components") {
-              if (!it->is_array()) return fail(here, "\"components\" must be an array");
-              for (const auto& cj : *it)
-                  if (!buildComponent(cj, *o, here)) return false;
-          } else if (key == "children") {
-              if (!it->is_array()) return fail(here, "\"children\" must be an array");
-          } else {
-              return fail(here, "unknown key \"" + key + "\"");
-          }
-      }
-      // Children last: the JSON object's keys come sorted, and an object's own components are
-      // created (and so started and updated) before those of its children.
-      if (auto it = j.find("children"); it != j.end())
-          for (const auto& ch : *it) {
-              SceneObject* child = nullptr;
-              if (!buildObject(ch, o, here, child, "")) return false;
-          }
-      return true;
-  }
+    bool buildObjectHere(const nlohmann::json& j, SceneObject* parent, const std::string& path,
+                         SceneObject*& out, const std::string& suffix) {
+        if (!j.is_object()) return fail(path, "an object must be a JSON object");
+        std::string name = "GameObject";
+        if (auto it = j.find("name"); it != j.end()) {
+            if (!it->is_string()) return fail(path, "\"name\" must be a string");
+            name = it->get<std::string>();
+        }
+        const std::string here = path.empty() ? name : path + "/" + name;
+        SceneObject* o = world_.createObjectUnawakened(name + suffix, parent);
+        created_.push_back(o);
+        out = o;
+        FieldLoadContext ctx;
+        ctx.deferred = &deferred_;
+        ctx.resolve = [this](std::string_view p) { return resolve(p); };
+        std::string err;
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "name") continue;
+            if (key == "tag") {
+                if (!it->is_string()) return fail(here, "\"tag\" must be a string");
+                o->tag_ = it->get<std::string>();
+            } else if (key == "active") {
+                if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
+                o->active_ = it->get<bool>();
+            } else if (key == "position" || key == "scale" || key == "rotation") {
+                Vec3 v;
+                if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
+                (key == "position" ? o->local_.position
+                 : key == "scale"  ? o->local_.scale
+                                   : o->local_.rotation) = v;
+            } else if (key == "components") {
+                if (!it->is_array()) return fail(here, "\"components\" must be an array");
+                for (const auto& cj : *it)
+                    if (!buildComponent(cj, *o, here)) return false;
+            } else if (key == "children") {
+                if (!it->is_array()) return fail(here, "\"children\" must be an array");
+            } else {
+                return fail(here, "unknown key \"" + key + "\"");
+            }
+        }
+        // Children last: the JSON object's keys come sorted, and an object's own components are
+        // created (and so started and updated) before those of its children.
+        if (auto it = j.find("children"); it != j.end())
+            for (const auto& ch : *it) {
+                SceneObject* child = nullptr;
+                if (!buildObject(ch, o, here, child, "")) return false;
+            }
+        return true;
+    }
 
     bool buildComponent(const nlohmann::json& cj, SceneObject& o, const std::string& here) {
         if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
@@ -387,14 +387,16 @@ public:
         for (auto it = cj.begin(); it != cj.end(); ++it) {
             if (it.key() == "type") continue;
             if (it.key() == "enabled") {
-                if (!it->is_boolean()) return fail(here, typeName + ".enabled must be true or false");
+                if (!it->is_boolean())
+                    return fail(here, typeName + ".enabled must be true or false");
                 raw->enabled_ = it->get<bool>();
                 continue;
             }
             const FieldInfo* f = type->field(it.key());
             if (!f) return fail(here, "unknown field \"" + it.key() + "\" of " + typeName);
             std::string err;
-            if (!f->load(*raw, *it, ctx, err)) return fail(here, typeName + "." + it.key() + ": " + err);
+            if (!f->load(*raw, *it, ctx, err))
+                return fail(here, typeName + "." + it.key() + ": " + err);
         }
         return true;
     }
@@ -416,7 +418,8 @@ public:
     }
 
     bool fail(const std::string& path, const std::string& reason) {
-        if (error_.empty()) error_ = label_ + ": " + (path.empty() ? "(root)" : path) + ": " + reason;
+        if (error_.empty())
+            error_ = label_ + ": " + (path.empty() ? "(root)" : path) + ": " + reason;
         return false;
     }
 
@@ -467,7 +470,8 @@ public:
 
 bool FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, FieldLoadContext& ctx,
                             std::string& err) {
-    if (!j.is_array() || j.size() < 2 || j.size() > 3) return err = "expected [x, y] or [x, y, z]", false;
+    if (!j.is_array() || j.size() < 2 || j.size() > 3)
+        return err = "expected [x, y] or [x, y, z]", false;
     float v[3] = {0, 0, 0};
     for (size_t i = 0; i < j.size(); ++i)
         if (!FieldCodec<float>::read(j[i], v[i], ctx, err))
@@ -478,7 +482,8 @@ bool FieldCodec<Vec3>::read(const nlohmann::json& j, Vec3& out, FieldLoadContext
 
 bool FieldCodec<Color32>::read(const nlohmann::json& j, Color32& out, FieldLoadContext& ctx,
                                std::string& err) {
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return err = "expected [r, g, b] or [r, g, b, a]", false;
+    if (!j.is_array() || (j.size() != 3 && j.size() != 4))
+        return err = "expected [r, g, b] or [r, g, b, a]", false;
     unsigned char v[4] = {255, 255, 255, 255};
     for (size_t i = 0; i < j.size(); ++i)
         if (!FieldCodec<unsigned char>::read(j[i], v[i], ctx, err))
@@ -487,7 +492,8 @@ bool FieldCodec<Color32>::read(const nlohmann::json& j, Color32& out, FieldLoadC
     return true;
 }
 
-bool FieldCodec<ObjRef>::read(const nlohmann::json& j, ObjRef& out, FieldLoadContext& ctx, std::string& err) {
+bool FieldCodec<ObjRef>::read(const nlohmann::json& j, ObjRef& out, FieldLoadContext& ctx,
+                              std::string& err) {
     if (j.is_null()) return out = {}, true;
     if (!j.is_string()) return err = "expected an object path or null", false;
     const std::string path = j.get<std::string>();

@@ -4,14 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Object.h"
@@ -24,7 +23,7 @@ namespace platform {
 
 // A part of the engine that runs at a fixed place in the frame (the UI camera's input events).
 class FrameSystem {
-public:
+  public:
     virtual ~FrameSystem() = default;
     virtual void runInputPhase() = 0;
 };
@@ -48,7 +47,7 @@ struct LoadResult {
 // Frame order (step): pending first-frame calls, updates in creation order, due timed routines
 // and delayed calls, the input phase, a requested scene load, then freeing the dead.
 class World {
-public:
+  public:
     explicit World(WorldConfig config = {});
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -110,7 +109,9 @@ public:
     LoadResult loadSceneNow(const std::string& name);
     const std::string& sceneName() const { return sceneName_; }
     // Called after a scene has been built (the back end hooks its systems here).
-    void setSceneLoadedHook(std::function<void(const std::string&)> hook) { sceneLoaded_ = std::move(hook); }
+    void setSceneLoadedHook(std::function<void(const std::string&)> hook) {
+        sceneLoaded_ = std::move(hook);
+    }
 
     // Back-end services the game reaches through its world (audio output, the ad SDK, the device,
     // the preference store): whoever builds the world provides them; a missing one reads nullptr.
@@ -143,7 +144,7 @@ public:
     }
     Component* addComponent(SceneObject& object, std::string_view typeName);
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     friend class SceneBuilder;

@@ -8,7 +8,8 @@ using Target = MyDT::EnumBtnTarget;
 
 const platform::MessageTable& BtnMng::messages() {
     static const platform::MessageTable table =
-        platform::MessageTable(&platform::Component::messages()).routine("scOnClick", &BtnMng::scOnClick);
+        platform::MessageTable(&platform::Component::messages())
+            .routine("scOnClick", &BtnMng::scOnClick);
     return table;
 }
 
@@ -16,14 +17,29 @@ void BtnMng::onClick() {
     if (strFuncName.empty()) return;
     platform::World& w = world();
     switch (BtnTarget) {
-        case Target::AppManager: goTarget = w.findWithTag("AppManager"); break;
-        case Target::SceneManager: goTarget = w.findWithTag("SceneManager"); break;
-        case Target::SocialManager: goTarget = w.findWithTag("SocialManager"); break;
-        case Target::Other: goTarget = strTOName.empty() ? nullptr : w.find(strTOName); break;
-        case Target::Self: goTarget = &gameObject(); break;
-        case Target::Parrent: goTarget = gameObject().parent(); break;
-        case Target::BgScript: goTarget = w.findWithTag("BgScript"); break;
-        default: break;  // an unknown kind keeps the last tap's target
+        case Target::AppManager:
+            goTarget = w.findWithTag("AppManager");
+            break;
+        case Target::SceneManager:
+            goTarget = w.findWithTag("SceneManager");
+            break;
+        case Target::SocialManager:
+            goTarget = w.findWithTag("SocialManager");
+            break;
+        case Target::Other:
+            goTarget = strTOName.empty() ? nullptr : w.find(strTOName);
+            break;
+        case Target::Self:
+            goTarget = &gameObject();
+            break;
+        case Target::Parrent:
+            goTarget = gameObject().parent();
+            break;
+        case Target::BgScript:
+            goTarget = w.findWithTag("BgScript");
+            break;
+        default:
+            break;  // an unknown kind keeps the last tap's target
     }
     if (!goTarget) return;
     if (bWait) {

@@ -11,7 +11,7 @@ namespace MyLib {
 // The button of every tappable object: a tap sends strFuncName (with strArrArg, if any) to the
 // target that BtnTarget names, at once or after fWaitSecond when bWait is set.
 class BtnMng : public platform::Component {
-public:
+  public:
     static constexpr float kDefaultWaitSecond = 0.5f;
 
     bool bWait = false;
@@ -29,7 +29,7 @@ public:
     void onClick() override;
     platform::Routine scOnClick();
 
-private:
+  private:
     void deliver(bool withDebugLines);
 };
 

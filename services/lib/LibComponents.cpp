@@ -33,7 +33,9 @@ void registerLibComponents(platform::ComponentRegistry& registry) {
         .field("uisButton", &ButtonMotion::uisButton)
         .field("mTime", &ButtonMotion::mTime)
         .field("mIsHover", &ButtonMotion::mIsHover);
-    registry.add<EyeBlink>("EyeBlink").field("uisaObj", &EyeBlink::uisaObj).field("uisObj", &EyeBlink::uisObj);
+    registry.add<EyeBlink>("EyeBlink")
+        .field("uisaObj", &EyeBlink::uisaObj)
+        .field("uisObj", &EyeBlink::uisObj);
     registry.add<Mabataki>("Mabataki")
         .field("goNicsEye", &Mabataki::goNicsEye)
         .field("uisaNicsEye", &Mabataki::uisaNicsEye)
@@ -44,7 +46,8 @@ void registerLibComponents(platform::ComponentRegistry& registry) {
     registry.add<coloerChange>("coloerChange")
         .field("uisObj", &coloerChange::uisObj)
         .field("bColorFlg", &coloerChange::bColorFlg);
-    registry.add<RenderFrontThanTesk>("RenderFrontThanTesk").field("_RenderQueue", &RenderFrontThanTesk::RenderQueue);
+    registry.add<RenderFrontThanTesk>("RenderFrontThanTesk")
+        .field("_RenderQueue", &RenderFrontThanTesk::RenderQueue);
     registry.add<SortingLayerSetter>("SortingLayerSetter")
         .field("_sortingLayerName", &SortingLayerSetter::_sortingLayerName);
     registry.add<Destory_Fade>("Destory_Fade");

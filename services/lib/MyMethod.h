@@ -18,7 +18,7 @@ namespace MyLib {
 // Static helpers for binding buttons at run time and placing object templates.
 // Helpers that touch no object take the world explicitly.
 class MyMethod {
-public:
+  public:
     using Args = std::vector<std::string>;
 
     // Binds the button's BtnMng: name, target kind, arguments (none: an empty list) and wait.

@@ -37,12 +37,16 @@ void saveEntry(platform::World& world, const std::string& key) {
     PPManager* pp = PPManager::instance();
     if (!pp) return;
     // The setters take the number and build the key from it.
-    if (const std::optional<int> n = keyNumber(key, "Item")) pp->setPPHaveItem(std::to_string(*n), *n);
-    else if (const std::optional<int> c = keyNumber(key, "Chara")) pp->setPPHaveChara(std::to_string(*c), *c);
-    else world.log().error("\"" + key + "\" is no item or character entry; not saved");
+    if (const std::optional<int> n = keyNumber(key, "Item"))
+        pp->setPPHaveItem(std::to_string(*n), *n);
+    else if (const std::optional<int> c = keyNumber(key, "Chara"))
+        pp->setPPHaveChara(std::to_string(*c), *c);
+    else
+        world.log().error("\"" + key + "\" is no item or character entry; not saved");
 }
 
-bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Cards& cards, const std::string& key) {
+bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Cards& cards,
+               const std::string& key) {
     const auto it = cards.find(key);
     if (it == cards.end()) return false;
     if (!label) {
@@ -65,7 +69,8 @@ bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Card
 void forgetCardLabel(StgBase& stage, platform::Ref<platform::Label>& label) {
     if (platform::Label* l = label.get()) l->setText("");
     label.reset();
-    if (GameManager* g = stage.GC_GameManager.get(); g && g->goZmFileLabelDetail) g->goZmFileLabelDetail->setActive(false);
+    if (GameManager* g = stage.GC_GameManager.get(); g && g->goZmFileLabelDetail)
+        g->goZmFileLabelDetail->setActive(false);
 }
 
 void showButton(platform::SceneObject* button, bool on) {
@@ -76,7 +81,8 @@ void showButton(platform::SceneObject* button, bool on) {
 
 std::string placeBackground(int place) {
     constexpr int kTwoDigits = 10;
-    return std::string("Bg_still/Bg") + (place >= 0 && place < kTwoDigits ? "0" : "") + std::to_string(place);
+    return std::string("Bg_still/Bg") + (place >= 0 && place < kTwoDigits ? "0" : "") +
+           std::to_string(place);
 }
 
 void showDetailButton(platform::World& world, platform::ObjRef& button, bool on) {
@@ -84,7 +90,8 @@ void showDetailButton(platform::World& world, platform::ObjRef& button, bool on)
     showButton(button.get(), on);
 }
 
-void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef& picture, int& grayDepth) {
+void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef& picture,
+                       int& grayDepth) {
     platform::World& world = stage.world();
     if (platform::Sprite* gray = grayScreenSprite(world)) grayDepth = gray->depth();
     const std::optional<int> n = keyNumber(item, "Item");
@@ -108,7 +115,8 @@ void unselectIcon(platform::World& world, const std::string& key) {
     if (platform::SceneObject* mark = world.find(key + "icon(Clone)/select"))
         if (auto* sprite = mark->getComponent<platform::Sprite>()) sprite->setEnabled(false);
     if (platform::SceneObject* icon = world.find(key + "icon(Clone)"))
-        if (auto* collider = icon->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+        if (auto* collider = icon->getComponent<platform::BoxCollider>())
+            collider->setEnabled(true);
 }
 
 int lastSavePoint(platform::World& world, const std::vector<int>& rows) {
@@ -120,7 +128,8 @@ int lastSavePoint(platform::World& world, const std::vector<int>& rows) {
         const int value = pp->getPPTalk(key);
         if (value == 0) continue;
         if (value != row) {
-            world.log().error("resume: \"" + key + "\" holds " + std::to_string(value) + ", not its row; ignored");
+            world.log().error("resume: \"" + key + "\" holds " + std::to_string(value) +
+                              ", not its row; ignored");
             continue;
         }
         last = row;

@@ -28,7 +28,8 @@ void saveEntry(platform::World& world, const std::string& key);
 
 // The card's text into the zoom view's detail label (enabled and kept in `label` on first use);
 // a key the cards lack leaves the label as it is. False when the key has no card.
-bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Cards& cards, const std::string& key);
+bool writeCard(StgBase& stage, platform::Ref<platform::Label>& label, const Cards& cards,
+               const std::string& key);
 // Clears and hides the detail label when the zoom view closes.
 void forgetCardLabel(StgBase& stage, platform::Ref<platform::Label>& label);
 
@@ -41,9 +42,10 @@ std::string placeBackground(int place);
 // The detail-picture button "ZmPicDetailButton" (found once into `button`): sprite and
 // collider on or off.
 void showDetailButton(platform::World& world, platform::ObjRef& button, bool on);
-// The detail button's target: the item's picture "ZmItem/ZmItem"+n+"PicDetail" over the gray screen,
-// whose depth is kept to be put back by closeDetailPicture.
-void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef& picture, int& grayDepth);
+// The detail button's target: the item's picture "ZmItem/ZmItem"+n+"PicDetail" over the gray
+// screen, whose depth is kept to be put back by closeDetailPicture.
+void openDetailPicture(StgBase& stage, const std::string& item, platform::ObjRef& picture,
+                       int& grayDepth);
 void closeDetailPicture(StgBase& stage, platform::ObjRef& picture, int grayDepth);
 
 // A selected icon of the open file ("Item3" -> "Item3icon(Clone)") loses its highlight and takes

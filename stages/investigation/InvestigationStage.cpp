@@ -8,10 +8,10 @@
 #include "engine/PowerMath.h"
 #include "engine/ScriptRow.h"
 #include "platform/core/World.h"
+#include "platform/ui/AlphaTween.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
-#include "platform/ui/AlphaTween.h"
 #include "services/AudioManager.h"
 #include "services/PPManager.h"
 #include "stages/common/StageCommon.h"
@@ -47,7 +47,8 @@ void setActive(platform::SceneObject* o, bool on) {
 
 const platform::MessageTable& InvestigationStage::messages() {
     static const platform::MessageTable table =
-        platform::MessageTable(&StgBase::messages()).routine("scTalkStart", &InvestigationStage::scTalkStart);
+        platform::MessageTable(&StgBase::messages())
+            .routine("scTalkStart", &InvestigationStage::scTalkStart);
     return table;
 }
 
@@ -80,10 +81,11 @@ bool InvestigationStage::holds(const std::vector<std::string>& list, std::string
 }
 
 void InvestigationStage::openPlace(int place) {
-    bool* flags[] = {&bPlaceButton2, &bPlaceButton3, &bPlaceButton4, &bPlaceButton5, &bPlaceButton6,
-                     &bPlaceButton7};
+    bool* flags[] = {&bPlaceButton2, &bPlaceButton3, &bPlaceButton4,
+                     &bPlaceButton5, &bPlaceButton6, &bPlaceButton7};
     if (place < 2 || place > 7) {
-        world().log().error("openPlace: " + std::to_string(place) + " is not a place with a button");
+        world().log().error("openPlace: " + std::to_string(place) +
+                            " is not a place with a button");
         return;
     }
     *flags[place - 2] = true;
@@ -122,7 +124,8 @@ StageRows InvestigationStage::routeRows() const {
 void InvestigationStage::registerMusic() {
     AudioManager* audio = AudioManager::instance();
     if (!audio) return;
-    for (const std::string& track : strMusic) audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
+    for (const std::string& track : strMusic)
+        audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
     if (!strStartMusic.empty()) {
         audio->_Play(strStartMusic);
         strNowBGM = strStartMusic;
@@ -133,7 +136,8 @@ void InvestigationStage::readThinkFlags() {
     PPManager* pp = PPManager::instance();
     if (!pp) return;
     for (const ThinkEntry& e : thinkTable)
-        if (e.seen && pp->getPPThinkCheck("Think" + e.placeName + std::to_string(e.comment))) *e.seen = true;
+        if (e.seen && pp->getPPThinkCheck("Think" + e.placeName + std::to_string(e.comment)))
+            *e.seen = true;
 }
 
 void InvestigationStage::setPlace(int i) {
@@ -189,19 +193,22 @@ void InvestigationStage::setTalkSave(Cell str, int i) {
     // The row, its place and its step are one save point: saved together or not at all.
     const PPManager::Batch together(pp);
     if (features.keepOneSavePoint) {
-        const bool listed = std::find(iMaxSavePoint.begin(), iMaxSavePoint.end(), i) != iMaxSavePoint.end();
+        const bool listed =
+            std::find(iMaxSavePoint.begin(), iMaxSavePoint.end(), i) != iMaxSavePoint.end();
         if (!listed) {
             // Wiping every save point here would leave a resume nowhere to go; the one already
             // written stays the position.
-            world().log().error("setTalkSave: row " + std::to_string(i) +
-                                " is flagged as a save point but is not one of the stage's; nothing saved");
+            world().log().error(
+                "setTalkSave: row " + std::to_string(i) +
+                " is flagged as a save point but is not one of the stage's; nothing saved");
             return;
         }
         // The new key goes in before the old ones go, so a stop in between still finds a
         // save point.
         pp->setPPTalk(i);
         for (int row : iMaxSavePoint)
-            if (row != i && pp->getPPTalk("Talk" + std::to_string(row)) != 0) pp->setPPTalkDelete(row);
+            if (row != i && pp->getPPTalk("Talk" + std::to_string(row)) != 0)
+                pp->setPPTalkDelete(row);
     } else {
         pp->setPPTalk(i);
     }
@@ -318,7 +325,8 @@ platform::Routine InvestigationStage::scMoveStg(float fTime) {
             tween->rewind();
             tween->setEnabled(false);
         }
-        if (auto* collider = g->goAdPanel->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+        if (auto* collider = g->goAdPanel->getComponent<platform::BoxCollider>())
+            collider->setEnabled(true);
     }
     for (const FirstVisit& visit : firstVisits) {
         if (visit.place != iNowBg || !visit.visited || *visit.visited) continue;
@@ -354,8 +362,8 @@ void InvestigationStage::setBgColliderAction(const Args& strArrArg) {
     // The spots lie on the place's picture above the masks, so they sit under the player's
     // finger outside search mode, during talks and under a question or the file too; only search
     // mode with nothing else open searches.
-    if (!bSearchMode || talkWindowShown() || goQuestionMenu || bFileMenuActive || bZmItemSelect || bTeijiMode ||
-        bThinkCommentActive)
+    if (!bSearchMode || talkWindowShown() || goQuestionMenu || bFileMenuActive || bZmItemSelect ||
+        bTeijiMode || bThinkCommentActive)
         return;
     if (strArrArg.empty()) {
         world().log().error("setBgColliderAction: the spot's button names no spot");
@@ -365,8 +373,9 @@ void InvestigationStage::setBgColliderAction(const Args& strArrArg) {
     if (bItemSelect) return;
     if (GameManager* g = gm()) setActive(g->goSerchMode.get(), false);
     setButtonColorGray();
-    if (!searchSpot(strArrArg[0])) backToSearchIdle("setBgColliderAction: stage " + std::to_string(stageNumber()) +
-                                                    " has nothing for the spot \"" + strArrArg[0] + "\"");
+    if (!searchSpot(strArrArg[0]))
+        backToSearchIdle("setBgColliderAction: stage " + std::to_string(stageNumber()) +
+                         " has nothing for the spot \"" + strArrArg[0] + "\"");
 }
 
 void InvestigationStage::setThinkComment() {
@@ -396,8 +405,9 @@ void InvestigationStage::setThinkComment() {
         setActive(g->C_TalkObj.goTap.get(), false);
     }
     setMaskCollider(false);
-    backToSearchIdle("setThinkComment: stage " + std::to_string(stageNumber()) + " has no thought for " +
-                     strThinkStatus + " at place " + std::to_string(iNowBg));
+    backToSearchIdle("setThinkComment: stage " + std::to_string(stageNumber()) +
+                     " has no thought for " + strThinkStatus + " at place " +
+                     std::to_string(iNowBg));
 }
 
 bool InvestigationStage::thinkMarkShown(int place) const {
@@ -411,7 +421,8 @@ void InvestigationStage::setThinkCheckPanel(int place) {
     if (!bSearchMode) return;
     if (!goThinkCheck) {
         GameManager* g = gm();
-        goThinkCheck = g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
+        goThinkCheck =
+            g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
     }
     platform::SceneObject* mark = goThinkCheck.get();
     if (!mark) return;

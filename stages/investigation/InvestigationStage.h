@@ -63,7 +63,7 @@ struct StageRows {
 // think, the evidence hooks and game over. A stage gives its data (save points, think table,
 // first visits, cards, music) and overrides only where it departs from the family.
 class InvestigationStage : public StgBase {
-public:
+  public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
@@ -103,14 +103,16 @@ public:
     // adds its own).
     virtual StageRows routeRows() const;
 
-    // ---- scene objects looked up on first need ---------------------------------------------------
+    // ---- scene objects looked up on first need
+    // ---------------------------------------------------
     platform::ObjRef goThinkCheck;
     platform::Ref<platform::Label> uilZmFileLabelDetail;
     platform::ObjRef goZmItemPicDetail;
     platform::ObjRef goZmItemTmp;
     int iGrayScreenDepth = 0;
 
-    // ---- hooks with the family's behaviour --------------------------------------------------------
+    // ---- hooks with the family's behaviour
+    // --------------------------------------------------------
     void StartStg() override;
     platform::Routine scMoveStg(float fTime) override;
     void setMoveMenuPlace() override;
@@ -152,8 +154,9 @@ public:
     // A new stage's first talk: row 1 after 7 s.
     platform::Routine scTalkStart();
 
-    // ---- helpers every stage has ------------------------------------------------------------------
-    // The think mark: shown in search mode exactly when thinkMarkShown(place) holds.
+    // ---- helpers every stage has
+    // ------------------------------------------------------------------ The think mark: shown in
+    // search mode exactly when thinkMarkShown(place) holds.
     void setThinkCheckPanel(int place);
     // The number after "Step" in strThinkStatus (0 when there is none).
     int thinkStep() const;
@@ -171,12 +174,13 @@ public:
     // "Bg_still/Bg"+two digits.
     static std::string placeBackground(int place);
 
-protected:
+  protected:
     // With more entries than this the file is full: a new item shows its card but is not filed.
     static constexpr int kMaxFiledItems = 23;
 
-    // ---- what a stage adds to the family's shapes ---------------------------------------------------
-    // The search table: plays what the spot does; false for a name the stage does not know.
+    // ---- what a stage adds to the family's shapes
+    // --------------------------------------------------- The search table: plays what the spot
+    // does; false for a name the stage does not know.
     virtual bool searchSpot(const std::string& name);
     // The think mark's test for a place.
     virtual bool thinkMarkShown(int place) const;

@@ -55,7 +55,8 @@ Stg1::Stg1() {
     iMaxSavePoint = {1, 10, 11, 12, 22, 42, 55, 62, 63, 79, 89, 119, 127, 136, 147, 150};
     iGameOverRow = kRowGameOver;
     iGameOverSavePoints = {kRowGameOver};
-    strMusic = {"tansaku", "horror_usagi", "youki", "kanasimi", "horror_huan", "horror_inai", "saiban"};
+    strMusic = {"tansaku",     "horror_usagi", "youki", "kanasimi",
+                "horror_huan", "horror_inai",  "saiban"};
     strStartMusic = "tansaku";
 
     thinkTable = {
@@ -75,7 +76,8 @@ Stg1::Stg1() {
     itemCards = {
         {"Item1", "【通学カバン】@アリスのカバン。教科書と辞書が入っている。"},
         {"Item2", "【筆記用具】@アリスの筆箱。シャープペンと消しゴム、定規。"},
-        {"Item3", "【視聴覚室の合鍵】@東棟・視聴覚室の合鍵。@誰のものか分からない指紋がついている。"},
+        {"Item3",
+         "【視聴覚室の合鍵】@東棟・視聴覚室の合鍵。@誰のものか分からない指紋がついている。"},
         {"Item4", "【凶器】@どこででも手に入る物。指紋は残っていない。"},
         {"Item5", "【現場写真】@東棟・視聴覚室の現場を写した写真。"},
         {"Item6", "【死亡推定時刻】@放課後、夕方のあいだと見られている。"},
@@ -100,8 +102,10 @@ void Stg1::StartStg() {
     readThinkFlags();
     if (PPManager* pp = PPManager::instance()) setThinkStep(std::max(0, pp->getPPThinkStatus()));
     setMaskCollider(true);
-    if (iFirstStartFlg != 0) resumeAtSavePoint();
-    else beginNewStage();
+    if (iFirstStartFlg != 0)
+        resumeAtSavePoint();
+    else
+        beginNewStage();
 }
 
 void Stg1::fileStartingEvidence() {
@@ -156,17 +160,23 @@ platform::Routine Stg1::scPlace3Talk(float) {
 
 const std::vector<Stg1::SearchRow>& Stg1::searchTable() {
     static const std::vector<SearchRow> table = {
-        {"kyousitu_kokuban", 3, 0, 0},  {"kyousitu_tukue", 1, 12, 0}, {"kyousitu_kyoutaku", 4, 0, 0},
-        {"kyousitu_keijiban", 5, 0, 0}, {"rouka_Oku", 15, 0, 0},      {"rouka_Mado", 14, 0, 0},
-        {"taikukan_Iriguchi", 0, 0, kRowGymEntrance},                  {"Item1", 13, 0, 0},
+        {"kyousitu_kokuban", 3, 0, 0},
+        {"kyousitu_tukue", 1, 12, 0},
+        {"kyousitu_kyoutaku", 4, 0, 0},
+        {"kyousitu_keijiban", 5, 0, 0},
+        {"rouka_Oku", 15, 0, 0},
+        {"rouka_Mado", 14, 0, 0},
+        {"taikukan_Iriguchi", 0, 0, kRowGymEntrance},
+        {"Item1", 13, 0, 0},
     };
     return table;
 }
 
 StageRows Stg1::routeRows() const {
     StageRows rows = InvestigationStage::routeRows();
-    rows.stageTalks.insert(rows.stageTalks.end(), {kRowThinkEnd, kRowChaseRabbit, kRowHearSoldier, kRowCorridorFirst,
-                                                   kRowGymFirst, kRowShowBag, kRowShowWritingThings, kRowShowSpareKey});
+    rows.stageTalks.insert(rows.stageTalks.end(),
+                           {kRowThinkEnd, kRowChaseRabbit, kRowHearSoldier, kRowCorridorFirst,
+                            kRowGymFirst, kRowShowBag, kRowShowWritingThings, kRowShowSpareKey});
     rows.questionRows = {kRowQuestion};
     for (const SearchRow& r : searchTable()) {
         if (r.stageRow) rows.stageTalks.push_back(r.stageRow);
@@ -178,20 +188,27 @@ StageRows Stg1::routeRows() const {
 
 bool Stg1::searchSpot(const std::string& name) {
     const auto& table = searchTable();
-    const auto it = std::find_if(table.begin(), table.end(), [&](const SearchRow& r) { return name == r.spot; });
+    const auto it = std::find_if(table.begin(), table.end(),
+                                 [&](const SearchRow& r) { return name == r.spot; });
     if (it == table.end()) return false;
     // What a spot leaves behind for the end of its talk.
-    if (name == "kyousitu_kokuban") bBgTapKokuban = true;
-    else if (name == "kyousitu_kyoutaku") bBgTapKyoutaku = true;
-    else if (name == "kyousitu_keijiban") bBgTapKeijiban = true;
-    else if (name == "kyousitu_tukue") bBgClickTukue = true;
+    if (name == "kyousitu_kokuban")
+        bBgTapKokuban = true;
+    else if (name == "kyousitu_kyoutaku")
+        bBgTapKyoutaku = true;
+    else if (name == "kyousitu_keijiban")
+        bBgTapKeijiban = true;
+    else if (name == "kyousitu_tukue")
+        bBgClickTukue = true;
     else if (name == "Item1") {
         setMaskCollider(true);
         if (GameManager* g = gm(); g && g->goSerchMode) g->goSerchMode->setActive(false);
         bItemClickKaban = true;
     }
-    if (it->stageRow) ctrlTalk(it->stageRow);
-    else ctrlCommon(it->commonRowHeld && holdsItem("Item2") ? it->commonRowHeld : it->commonRow);
+    if (it->stageRow)
+        ctrlTalk(it->stageRow);
+    else
+        ctrlCommon(it->commonRowHeld && holdsItem("Item2") ? it->commonRowHeld : it->commonRow);
     return true;
 }
 
@@ -204,7 +221,8 @@ void Stg1::setBgColliderAction(const Args& strArrArg) {
 void Stg1::chkThinkUpdate(int place) {
     if (!goThinkCheck) {
         GameManager* g = gm();
-        goThinkCheck = g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
+        goThinkCheck =
+            g && g->goThinkCheck ? g->goThinkCheck : platform::ObjRef(world().find("ThinkCheck"));
     }
     if (place != kClassroom) return;
     // New matter in the classroom: the first thought there is to be had again.
@@ -213,7 +231,8 @@ void Stg1::chkThinkUpdate(int place) {
 }
 
 void Stg1::setEndThinkOption() {
-    if (holdsItem("Item1") && holdsItem("Item2") && classroomSearched() && !bThinkTalkStart && thinkStep() == 1) {
+    if (holdsItem("Item1") && holdsItem("Item2") && classroomSearched() && !bThinkTalkStart &&
+        thinkStep() == 1) {
         if (GameManager* g = gm(); g && g->goSerchMode) g->goSerchMode->setActive(false);
         setButtonColorGray();
         ctrlTalk(kRowThinkEnd);
@@ -305,7 +324,8 @@ void Stg1::setQuestionAns(const Args& strArrArg) {
     const std::string answer = strArrArg.empty() ? std::string() : strArrArg[0];
     if (answer != "1" && answer != "2") {
         // Taking the menu away would leave nothing to tap.
-        world().log().error("setQuestionAns: stage 1's question has no answer \"" + answer + "\"; the question stays");
+        world().log().error("setQuestionAns: stage 1's question has no answer \"" + answer +
+                            "\"; the question stays");
         return;
     }
     world().destroy(goQuestionMenu.get());
@@ -325,7 +345,8 @@ void Stg1::setTalkMenuOpt(const std::string& str) {
 }
 
 void Stg1::resetTalkMenuOpt() {
-    for (const char* name : {"Check1", "Check2", "Check3", "Check4"}) setSpriteOn(world().find(name), false);
+    for (const char* name : {"Check1", "Check2", "Check3", "Check4"})
+        setSpriteOn(world().find(name), false);
 }
 
 void Stg1::setTalkTitle(const std::string&) {

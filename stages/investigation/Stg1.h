@@ -8,7 +8,7 @@
 // question and explores the corridor and the gym. Save points keep every key; its own
 // setEndTalkOption does all the end-of-talk work.
 class Stg1 : public InvestigationStage {
-public:
+  public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
@@ -73,11 +73,11 @@ public:
     // The rows a showing of the item plays (0: none).
     static int showingRow(const std::string& item);
 
-protected:
+  protected:
     bool searchSpot(const std::string& name) override;
     void fileStartingEvidence() override;
 
-private:
+  private:
     bool classroomSearched() const { return bBgTapKokuban && bBgTapKyoutaku && bBgTapKeijiban; }
     void placeClassroomPickUps(bool onlyMissing);
 };

@@ -16,7 +16,8 @@ constexpr float kFadeSeconds = 3.0f;
 constexpr platform::Color32 kUsedIcon{70, 70, 70, 255};
 
 void setTweenDuration(const platform::ObjRef& o, float seconds) {
-    if (auto* tween = o ? o->getComponent<platform::AlphaTween>() : nullptr) tween->setDuration(seconds);
+    if (auto* tween = o ? o->getComponent<platform::AlphaTween>() : nullptr)
+        tween->setDuration(seconds);
 }
 
 }  // namespace
@@ -32,8 +33,8 @@ Stg2::Stg2() {
     iMaxSavePoint = {1, 15, 27, 44, 71, 94, 103, 208, 236, 262, 287, 305, 336, 346, 375, 441, 456};
     iGameOverRow = kRowGameOver;
     iGameOverRows = {kRowGameOverSuicide, kRowGameOver};
-    strMusic = {"saiban", "kanasimi", "mystery", "kinpaku_think", "mystery_harry", "horror_inai", "horror_huan",
-                "mystery_aku"};
+    strMusic = {"saiban",        "kanasimi",    "mystery",     "kinpaku_think",
+                "mystery_harry", "horror_inai", "horror_huan", "mystery_aku"};
     // The victim's entry is "Chara13" in the list as in the keys, and the list is in key order,
     // so a resumed file is the file the stage started with.
     startItems = {"Item1", "Item2"};
@@ -41,12 +42,27 @@ Stg2::Stg2() {
     questions = {
         {{104, 122, 149, 162, 201},
          kTopicsTitle,
-         {{"発見時刻について", 113, 0}, {"凶器について", 130, 0}, {"発見時について", 150, 0}, {"現場について", 172, 0}},
+         {{"発見時刻について", 113, 0},
+          {"凶器について", 130, 0},
+          {"発見時について", 150, 0},
+          {"現場について", 172, 0}},
          0},
-        {{215, 233}, "―白ウサギは―", {{"自殺だと思う", 220, -0.2f}, {"自殺ではないと思う", 236, 0.2f}}, 0},
-        {{222}, "―本当に白ウサギは―", {{"白ウサギは絶対自殺だ", kRowGameOverSuicide, -0.2f}, {"やっぱり考えなおす", 230, 0.2f}}, 0},
-        {{316, 333}, "―答えを選んでください―", {{"間違っていない", 326, -0.3f}, {"間違っている", 336, 0.3f}}, 0.3f},
-        {{379, 398}, "―私は無罪を―", {{"証明できる", 386, -0.2f}, {"証明できない", 401, -0.2f}}, 0.2f},
+        {{215, 233},
+         "―白ウサギは―",
+         {{"自殺だと思う", 220, -0.2f}, {"自殺ではないと思う", 236, 0.2f}},
+         0},
+        {{222},
+         "―本当に白ウサギは―",
+         {{"白ウサギは絶対自殺だ", kRowGameOverSuicide, -0.2f}, {"やっぱり考えなおす", 230, 0.2f}},
+         0},
+        {{316, 333},
+         "―答えを選んでください―",
+         {{"間違っていない", 326, -0.3f}, {"間違っている", 336, 0.3f}},
+         0.3f},
+        {{379, 398},
+         "―私は無罪を―",
+         {{"証明できる", 386, -0.2f}, {"証明できない", 401, -0.2f}},
+         0.2f},
     };
     wrongMode = {kFileCost, -kFileCost, kRowContradiction, kRowWrongPoint};
     endTalkRoutines = {{kRowSceneChange, {"scFadePackToTalk", 2.8f}}};
@@ -62,7 +78,8 @@ Stg2::Stg2() {
     charaCards = {
         {"Chara1", "【アリス】@この物語の主人公。@まだ自分の状況が分かっていない。"},
         {"Chara3", "教室で出会った子ども。@正体はよく分からない。"},
-        {"Chara5", "【ハートの女王】@最初に遺体を見つけた、というだけで@被告人として扱われている。"},
+        {"Chara5",
+         "【ハートの女王】@最初に遺体を見つけた、というだけで@被告人として扱われている。"},
         {"Chara6", "【いかれ帽子屋】@幻灯審問の検察官。@はぐらかすような話し方をする。"},
         {"Chara10", "【イモムシ先生】@2年3組の担任。少しそっけない。"},
         {"Chara11", "【赤の王様】@幻灯審問を治める王。@誰も逆らうことはできない。"},
@@ -74,8 +91,9 @@ Stg2::Stg2() {
 
 TrialStage::Rows Stg2::routeRows() const {
     Rows rows = TrialStage::routeRows();
-    rows.talks.insert(rows.talks.end(), {kRowAfterSceneChange, kRowAllTopicsHeard, kRowWrongEvidence, kRowSpareKey,
-                                         kRowWeapon, kRowPhoto, kRowStepPassed});
+    rows.talks.insert(rows.talks.end(),
+                      {kRowAfterSceneChange, kRowAllTopicsHeard, kRowWrongEvidence, kRowSpareKey,
+                       kRowWeapon, kRowPhoto, kRowStepPassed});
     return rows;
 }
 
@@ -91,7 +109,8 @@ void Stg2::chkQuestionCheckPanel() {
 }
 
 void Stg2::setQuestionMenuOption(int i) {
-    if (std::all_of(std::begin(topicFlags), std::end(topicFlags), [](const bool* f) { return *f; })) {
+    if (std::all_of(std::begin(topicFlags), std::end(topicFlags),
+                    [](const bool* f) { return *f; })) {
         // Every topic heard: the court moves on instead of asking again.
         if (goQuestionMenu) world().destroy(goQuestionMenu.get());
         goQuestionMenu.reset();
@@ -116,7 +135,9 @@ void Stg2::setNextTalkOption(int i) {
         const char* item;
         bool* flag;
     };
-    const Given given[] = {{122, "Item5", &bItem5Get}, {138, "Item3", &bItem3Get}, {177, "Item4", &bItem4Get},
+    const Given given[] = {{122, "Item5", &bItem5Get},
+                           {138, "Item3", &bItem3Get},
+                           {177, "Item4", &bItem4Get},
                            {196, "Item6", &bItem6Get}};
     for (const Given& g : given)
         if (g.row == i && !*g.flag) {
@@ -134,9 +155,11 @@ void Stg2::setPowerFileMenu() {
         return;
     }
     // A second try after the weapon is free.
-    if (bFirstFileMenuSaiban && bUseItem3 && !bUseItem1 && !bUseItem2 && !bUseItem5 && !bUseItem6) return;
+    if (bFirstFileMenuSaiban && bUseItem3 && !bUseItem1 && !bUseItem2 && !bUseItem5 && !bUseItem6)
+        return;
     fDownPower = -kFileCost;
-    if (platform::Sprite* power = powerGauge()) power->setFillAmount(std::max(0.0f, power->fillAmount() - kFileCost));
+    if (platform::Sprite* power = powerGauge())
+        power->setFillAmount(std::max(0.0f, power->fillAmount() - kFileCost));
 }
 
 void Stg2::setFileMenuOpt() {
@@ -149,7 +172,8 @@ void Stg2::chkItemSelected() {
     if (!bUseItem3 || bNoUseItem3) return;
     // The weapon cannot be shown twice.
     if (platform::SceneObject* icon = world().find("Item3icon(Clone)")) {
-        if (auto* collider = icon->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+        if (auto* collider = icon->getComponent<platform::BoxCollider>())
+            collider->setEnabled(false);
         if (auto* sprite = icon->getComponent<platform::Sprite>()) sprite->setColor(kUsedIcon);
     }
 }
@@ -168,9 +192,12 @@ int Stg2::itemReply(const std::string& item) {
         bUseItem6 = true;
         return kRowSpareKey;
     }
-    if (item == "Item1") bUseItem1 = true;
-    else if (item == "Item2") bUseItem2 = true;
-    else if (item == "Item5") bUseItem5 = true;
+    if (item == "Item1")
+        bUseItem1 = true;
+    else if (item == "Item2")
+        bUseItem2 = true;
+    else if (item == "Item5")
+        bUseItem5 = true;
     return kRowWrongEvidence;
 }
 
@@ -215,8 +242,10 @@ bool Stg2::detailPictureShown(const std::string& item) const {
 // ---- end of a talk and the scene change ---------------------------------------------------------
 
 void Stg2::endTalk(int row) {
-    if (!strCharaNumTmp.empty()) ctrlGetChara("Chara" + strCharaNumTmp);
-    else if (!strFileNum.empty()) strCharaNumTmp = strFileNum;
+    if (!strCharaNumTmp.empty())
+        ctrlGetChara("Chara" + strCharaNumTmp);
+    else if (!strFileNum.empty())
+        strCharaNumTmp = strFileNum;
     strCharaNameTmp.clear();
     if (row == kRowSceneChange) {
         if (goChara) {

@@ -7,7 +7,7 @@
 // Stage 2, the first trial: topics, the suicide question, one present step, the contradiction
 // in the crime-scene photo and the question of her innocence.
 class Stg2 : public TrialStage {
-public:
+  public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
@@ -34,11 +34,12 @@ public:
     Rows routeRows() const override;
 
     bool bItem3Get = false, bItem4Get = false, bItem5Get = false, bItem6Get = false;
-    bool bUseItem1 = false, bUseItem2 = false, bUseItem3 = false, bUseItem4 = false, bUseItem5 = false,
-         bUseItem6 = false;
+    bool bUseItem1 = false, bUseItem2 = false, bUseItem3 = false, bUseItem4 = false,
+         bUseItem5 = false, bUseItem6 = false;
     bool bNoUseItem3 = false;
     bool bQuestionActClear = false;
-    bool bHakkenjikokuSelect = false, bKyoukiSelect = false, bHakkenjiSelect = false, bGenbaSelect = false;
+    bool bHakkenjikokuSelect = false, bKyoukiSelect = false, bHakkenjiSelect = false,
+         bGenbaSelect = false;
     bool bItemDetailPic4 = false;
 
     void chkQuestionCheckPanel() override;
@@ -49,7 +50,8 @@ public:
     void setItemText(const std::string& str) override;
     void setCharaText(const std::string& str) override;
     void setUseItemCharaAction(const std::string& strItem, const std::string& strChara) override;
-    void setUseCharaItemAction(const std::string& strCharaItem, const std::string& strChara) override;
+    void setUseCharaItemAction(const std::string& strCharaItem,
+                               const std::string& strChara) override;
     void setWrongModeAnsOpt() override;
     platform::Routine scFadePackToTalk(float f) override;
 
@@ -58,11 +60,11 @@ public:
     // The reply row to a presented item.
     int itemReply(const std::string& item);
 
-protected:
+  protected:
     void onAnswer(int k, const TrialQuestion& q) override;
     bool detailPictureShown(const std::string& item) const override;
     void endTalk(int row) override;
 
-private:
+  private:
     bool* topicFlags[4] = {&bHakkenjikokuSelect, &bKyoukiSelect, &bHakkenjiSelect, &bGenbaSelect};
 };

@@ -30,7 +30,8 @@ void setActive(platform::SceneObject* o, bool on) {
 
 const platform::MessageTable& TrialStage::messages() {
     static const platform::MessageTable table =
-        platform::MessageTable(&StgBase::messages()).routine("scTalkStart", &TrialStage::scTalkStart);
+        platform::MessageTable(&StgBase::messages())
+            .routine("scTalkStart", &TrialStage::scTalkStart);
     return table;
 }
 
@@ -45,8 +46,10 @@ platform::SceneObject* TrialStage::courtBackground() {
 void TrialStage::setOverlay(const char* name, bool on) {
     platform::SceneObject* court = courtBackground();
     platform::SceneObject* overlay = court ? court->findChild(name) : nullptr;
-    if (auto* sprite = overlay ? overlay->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
-    else world().log().error(std::string("trial: the court has no overlay \"") + name + "\"");
+    if (auto* sprite = overlay ? overlay->getComponent<platform::Sprite>() : nullptr)
+        sprite->setEnabled(on);
+    else
+        world().log().error(std::string("trial: the court has no overlay \"") + name + "\"");
 }
 
 void TrialStage::showPresentButton(bool on) {
@@ -69,7 +72,8 @@ TrialStage::Rows TrialStage::routeRows() const {
     Rows rows;
     rows.talks = {1};
     rows.talks.insert(rows.talks.end(), iGameOverRows.begin(), iGameOverRows.end());
-    if (wrongMode.hitRow) rows.talks.insert(rows.talks.end(), {wrongMode.hitRow, wrongMode.missRow});
+    if (wrongMode.hitRow)
+        rows.talks.insert(rows.talks.end(), {wrongMode.hitRow, wrongMode.missRow});
     for (const TrialQuestion& q : questions) {
         rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
         for (const TrialQuestion::Answer& a : q.answers) rows.talks.push_back(a.row);
@@ -81,7 +85,8 @@ TrialStage::Rows TrialStage::routeRows() const {
 
 void TrialStage::StartStg() {
     if (AudioManager* audio = AudioManager::instance()) {
-        for (const std::string& track : strMusic) audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
+        for (const std::string& track : strMusic)
+            audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
         audio->_Play(kCourtMusic);
     }
     iNowBg = kCourtPlace;
@@ -100,7 +105,8 @@ void TrialStage::StartStg() {
         // A stored place that is no place leaves the court unbuilt.
         if (!courtBackground()) setPlace();
         loadTalk();
-        if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) != iGameOverRows.end())
+        if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) !=
+            iGameOverRows.end())
             bDead = true;
         chkAdOrvidVideo();
     }
@@ -142,7 +148,8 @@ void TrialStage::loadTalk() {
     // A court has nothing to tap between talks: with no save point to go back to, the trial
     // starts over from its first row rather than waiting for ever.
     if (iTalkSaveLastNum == 0) {
-        world().log().error("loadTalk: the trial has no save point to resume at; it starts from row 1");
+        world().log().error(
+            "loadTalk: the trial has no save point to resume at; it starts from row 1");
         ctrlTalk(1);
         setButtonColorGray();
         setMaskCollider(true);
@@ -161,7 +168,8 @@ void TrialStage::setTalkSave(Cell str, int i) {
     const PPManager::Batch together(pp);
     pp->setPPTalk(i);
     if (features.saveBgAtSavePoint) pp->setPPBg(iNowBg);
-    if (platform::Sprite* hidden = hiddenPowerGauge()) pp->setPPPower(PowerMath::roundToHundredths(hidden->fillAmount()));
+    if (platform::Sprite* hidden = hiddenPowerGauge())
+        pp->setPPPower(PowerMath::roundToHundredths(hidden->fillAmount()));
 }
 
 void TrialStage::setGameOver(const std::string& str) {
@@ -178,28 +186,35 @@ void TrialStage::setQuestionMenuOption(int i) {
         if (auto* l = o ? o->getComponent<platform::Label>() : nullptr) l->setText(text);
     };
     label(goQuestionText, q->title);
-    const platform::ObjRef* texts[] = {&goQuestionText1, &goQuestionText2, &goQuestionText3, &goQuestionText4};
-    const platform::ObjRef* buttons[] = {&goQuestionAns1, &goQuestionAns2, &goQuestionAns3, &goQuestionAns4};
+    const platform::ObjRef* texts[] = {&goQuestionText1, &goQuestionText2, &goQuestionText3,
+                                       &goQuestionText4};
+    const platform::ObjRef* buttons[] = {&goQuestionAns1, &goQuestionAns2, &goQuestionAns3,
+                                         &goQuestionAns4};
     for (size_t k = 0; k < 4; ++k) {
-        if (k < q->answers.size()) label(*texts[k], q->answers[k].label);
-        else setActive(buttons[k]->get(), false);
+        if (k < q->answers.size())
+            label(*texts[k], q->answers[k].label);
+        else
+            setActive(buttons[k]->get(), false);
     }
     if (q->preview > 0)
         if (platform::Sprite* power = powerGauge())
-            power->setFillAmount(power->fillAmount() <= q->preview ? 0.0f : power->fillAmount() - q->preview);
+            power->setFillAmount(
+                power->fillAmount() <= q->preview ? 0.0f : power->fillAmount() - q->preview);
 }
 
 void TrialStage::setQuestionAns(const Args& strArrArg) {
     // One answer per menu: a second tap on its way in finds the menu gone.
     if (!goQuestionMenu) return;
     const std::optional<int> k = argNumber(strArrArg, 0);
-    platform::Label* title = goQuestionText ? goQuestionText->getComponent<platform::Label>() : nullptr;
+    platform::Label* title =
+        goQuestionText ? goQuestionText->getComponent<platform::Label>() : nullptr;
     const std::string name = title ? title->text() : std::string();
     const TrialQuestion* q = questionTitled(name);
     if (!k || !q || *k < 1 || *k > static_cast<int>(q->answers.size())) {
         // Taking the menu away here would leave nothing on screen to tap.
-        world().log().error("setQuestionAns: no route for answer " + (strArrArg.empty() ? std::string("?") : strArrArg[0]) +
-                            " of \"" + name + "\"; the question stays");
+        world().log().error("setQuestionAns: no route for answer " +
+                            (strArrArg.empty() ? std::string("?") : strArrArg[0]) + " of \"" +
+                            name + "\"; the question stays");
         return;
     }
     strQuestionName = name;
@@ -211,7 +226,8 @@ void TrialStage::setQuestionAns(const Args& strArrArg) {
     ctrlTalk(answer.row);
 }
 
-// ---- present steps --------------------------------------------------------------------------------
+// ---- present steps
+// --------------------------------------------------------------------------------
 
 void TrialStage::setFileMenuOpt() {
     playSound("button");
@@ -254,7 +270,8 @@ void TrialStage::setWrongModeTrue() {
     bTriggerPoint = true;
     // No other point can be chosen once the contradiction is found.
     if (platform::SceneObject* picture = goWrongModeBg ? goWrongModeBg->findChild("Bg01") : nullptr)
-        if (auto* collider = picture->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+        if (auto* collider = picture->getComponent<platform::BoxCollider>())
+            collider->setEnabled(false);
     setMaskCollider(true);
 }
 
@@ -265,7 +282,8 @@ void TrialStage::setWrongModeAnsOpt() {
         ok->setEnabled(false);
     }
     if (platform::SceneObject* tap = goWrongModeTap.get())
-        if (auto* collider = tap->getComponent<platform::BoxCollider>()) collider->setEnabled(false);
+        if (auto* collider = tap->getComponent<platform::BoxCollider>())
+            collider->setEnabled(false);
     if (platform::Label* title = uilWrongModeTitle.get()) title->setEnabled(false);
     int row = wrongMode.missRow;
     if (bTriggerPoint) {
@@ -283,7 +301,8 @@ void TrialStage::setWrongModeAnsOpt() {
 
 void TrialStage::setNextTalkOption(int) {
     if (goGrayScreen) {
-        if (auto* gray = goGrayScreen->getComponent<platform::Sprite>()) gray->setDepth(kGrayOverZoomDepth);
+        if (auto* gray = goGrayScreen->getComponent<platform::Sprite>())
+            gray->setDepth(kGrayOverZoomDepth);
     }
 }
 
@@ -321,7 +340,8 @@ void TrialStage::ctrlGetChara(const std::string& str) {
 
 void TrialStage::destroyViewItem(const std::string& str) {
     platform::ObjRef* slots[] = {&goItemOne, &goItemTwo, &goItemThree, &goItemFour, &goItemFive};
-    if (const std::optional<int> n = StageCommon::keyNumber(str, "Item"); n && *n >= 1 && *n <= 5 && *slots[*n - 1]) {
+    if (const std::optional<int> n = StageCommon::keyNumber(str, "Item");
+        n && *n >= 1 && *n <= 5 && *slots[*n - 1]) {
         world().destroy(slots[*n - 1]->get());
         slots[*n - 1]->reset();
     }

@@ -14,7 +14,8 @@ struct TrialQuestion {
     struct Answer {
         std::string label;
         int row = 0;
-        float downPower = 0;  // fDownPower for the answer's row ("Miss" takes it, "Good" gives back)
+        float downPower =
+            0;  // fDownPower for the answer's row ("Miss" takes it, "Good" gives back)
     };
     std::vector<int> rows;
     std::string title;
@@ -34,7 +35,7 @@ struct TrialFeatures {
 // menu routed by title with cost previews, present steps, keep-all save points and resume, the
 // end-of-talk routine table, the evidence hooks and game over.
 class TrialStage : public StgBase {
-public:
+  public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
@@ -47,8 +48,9 @@ public:
     TrialFeatures features;
     std::vector<int> iMaxSavePoint;
     int iTalkSaveLastNum = 0;
-    int iGameOverRow = 0;           // the power-out row
-    std::vector<int> iGameOverRows;  // both game-over rows: a resume at one means the gauge is empty
+    int iGameOverRow = 0;  // the power-out row
+    std::vector<int>
+        iGameOverRows;  // both game-over rows: a resume at one means the gauge is empty
     std::vector<std::string> strMusic;
     std::vector<TrialQuestion> questions;
     // Rows whose end starts a timed routine: routine name and its delay in seconds.
@@ -63,7 +65,8 @@ public:
     std::vector<std::string> startItems, startCharas;
     StageCommon::Cards itemCards, charaCards;
 
-    // ---- fields every trial has ------------------------------------------------------------------
+    // ---- fields every trial has
+    // ------------------------------------------------------------------
     platform::ObjRef goBgSaiban;
     std::string strQuestionName;
     bool bFirstFileMenuSaiban = false;
@@ -72,7 +75,8 @@ public:
     platform::ObjRef goZmItemTmp;
     int iGrayScreenDepth = 0;
 
-    // ---- hooks with the family's behaviour ---------------------------------------------------------
+    // ---- hooks with the family's behaviour
+    // ---------------------------------------------------------
     void StartStg() override;
     void setPlace() override;
     void setPlace(int i) override;
@@ -110,7 +114,7 @@ public:
     };
     virtual Rows routeRows() const;
 
-protected:
+  protected:
     // The stage's cost of opening the evidence file (its first step).
     virtual void setPowerFileMenu() {}
     // Called with the answer and its question before it is routed.

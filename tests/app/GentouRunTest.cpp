@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,7 +140,8 @@ TEST(Gentou, AutoplayPlaysEveryRouteAndReportsEachStage) {
     const Outcome r = gentou({"--autoplay", "route"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("stage 1: cleared in"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("stage 1: game over reached as planned"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("stage 1: game over reached as planned"), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("every route played"), std::string::npos) << r.output;
 }
 

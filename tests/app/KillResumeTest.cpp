@@ -1,8 +1,7 @@
 // The game killed at any moment of a stage keeps a store that loads, and a new start resumes at
 // a save point the stage had written.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -36,7 +35,8 @@ fs::path sourceDir() {
 // Starts `gentou --autoplay route` over the folder, kills it after the delay, waits for it.
 // True when it was killed (rather than finished first).
 bool killDuring(const fs::path& data, std::chrono::microseconds delay) {
-    std::vector<std::string> owned{GENTOU_BINARY, "--autoplay", "route", "--data-dir", data.string()};
+    std::vector<std::string> owned{GENTOU_BINARY, "--autoplay", "route", "--data-dir",
+                                   data.string()};
     std::vector<char*> argv;
     for (std::string& a : owned) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -106,10 +106,12 @@ TEST(KillResume, AKilledStageResumesAtASavePointItWrote) {
             std::vector<int> savePoints;
             int row = -1;
             ASSERT_TRUE(resumedRow(stage, savePoints, row))
-                << "scene " << game.world().sceneName() << ", stage " << game.store().getInt("ChallengeStgNum")
-                << ", cleared " << game.store().getInt("ClearStgNum");
+                << "scene " << game.world().sceneName() << ", stage "
+                << game.store().getInt("ChallengeStgNum") << ", cleared "
+                << game.store().getInt("ClearStgNum");
             EXPECT_EQ(stage->iFirstStartFlg, 1);
-            EXPECT_NE(std::find(savePoints.begin(), savePoints.end(), row), savePoints.end()) << row;
+            EXPECT_NE(std::find(savePoints.begin(), savePoints.end(), row), savePoints.end())
+                << row;
             EXPECT_EQ(game.store().getInt("Talk" + std::to_string(row)), row);
             run.seconds(2);
             ++resumed;

@@ -48,14 +48,16 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
 }
 
 TEST(Options, AutoplayRunsHeadlessWithItsOwnOptions) {
-    const ParsedOptions m = parse({"--autoplay", "monkey", "--stage=2", "--seed", "7", "--frames", "900"});
+    const ParsedOptions m =
+        parse({"--autoplay", "monkey", "--stage=2", "--seed", "7", "--frames", "900"});
     ASSERT_TRUE(m.ok()) << m.error;
     EXPECT_EQ(m.options.autoplay, "monkey");
     EXPECT_TRUE(m.options.headless);
     EXPECT_EQ(m.options.stage, 2);
     EXPECT_EQ(m.options.seed, 7u);
     EXPECT_EQ(m.options.frames, 900u);
-    const ParsedOptions r = parse({"--autoplay", "route", "--routes", "/srv/routes", "--data-dir", "/tmp/d"});
+    const ParsedOptions r =
+        parse({"--autoplay", "route", "--routes", "/srv/routes", "--data-dir", "/tmp/d"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.routes, "/srv/routes");
     EXPECT_EQ(r.options.dataDir, "/tmp/d");

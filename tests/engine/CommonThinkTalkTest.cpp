@@ -198,7 +198,8 @@ TEST(ThinkTalk, APresentStepCostsPowerBeforeTheFileOpensAndLeavesPresentModeOff)
         EXPECT_FLOAT_EQ(atFileMenu, c.whenFileOpens);
         EXPECT_FLOAT_EQ(t.hiddenGauge(), c.before) << "only the visible gauge pays";
         EXPECT_FALSE(s.bTeijiMode);
-        EXPECT_FALSE(s.bPersonFirstForTeiji) << "spent by the characters' first layout, which slides in";
+        EXPECT_FALSE(s.bPersonFirstForTeiji)
+            << "spent by the characters' first layout, which slides in";
         EXPECT_TRUE(s.bPersonMenuActive);
         EXPECT_TRUE(s.has("setTalkSave(\"1\",1)"));
         EXPECT_TRUE(s.has("chkItemSelected"));

@@ -46,7 +46,8 @@ TEST(GameManager, AStageNumberWithoutAStageAddsNoneAndGoesToTheTitleThroughTheLo
         EXPECT_EQ(added, 0) << number;
         EXPECT_EQ(t.app->strLoadScene, "Title") << number;
         EXPECT_EQ(t.w.sceneName(), "Load") << number << ": not the Game scene again";
-        EXPECT_TRUE(t.w.log().contains("no stage class for stage number " + std::to_string(number))) << number;
+        EXPECT_TRUE(t.w.log().contains("no stage class for stage number " + std::to_string(number)))
+            << number;
     }
 }
 

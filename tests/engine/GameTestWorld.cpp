@@ -25,9 +25,11 @@ TestAssets::TestAssets(std::initializer_list<const char*> clips) {
     fs::create_directories(root / "Resources" / "Audio");
     for (const auto& entry : fs::directory_iterator(real / "Resources"))
         if (entry.path().filename() != "Audio" && entry.path().filename() != "CSV")
-            fs::create_directory_symlink(entry.path(), root / "Resources" / entry.path().filename());
+            fs::create_directory_symlink(entry.path(),
+                                         root / "Resources" / entry.path().filename());
     fs::create_directory_symlink(real / "Scenes", root / "Scenes");
-    for (const char* c : clips) std::ofstream(root / "Resources" / "Audio" / (std::string(c) + ".wav"));
+    for (const char* c : clips)
+        std::ofstream(root / "Resources" / "Audio" / (std::string(c) + ".wav"));
 }
 
 TestAssets::~TestAssets() {
@@ -36,7 +38,9 @@ TestAssets::~TestAssets() {
 }
 
 std::string stageTable(std::initializer_list<TableRow> rows) {
-    std::string text = "Text,Chara,Face,Pose,Hand,Save,Control,Effect,Sound,Speed,Chara2,Still,Bg,Music,Prompt,Person\r\n";
+    std::string text =
+        "Text,Chara,Face,Pose,Hand,Save,Control,Effect,Sound,Speed,Chara2,Still,Bg,Music,Prompt,"
+        "Person\r\n";
     for (const TableRow& row : rows) {
         const int last = row.empty() ? 0 : row.rbegin()->first;
         for (int c = 0; c <= last; ++c) {
@@ -131,8 +135,15 @@ int GameTestWorld::plays(const std::string& clip) const {
     return n;
 }
 
-bool GameTestWorld::tapTalk() { return platform::tapObject(w, tap(), kFrame); }
+bool GameTestWorld::tapTalk() {
+    return platform::tapObject(w, tap(), kFrame);
+}
 
 bool GameTestWorld::untilIdle(double seconds) {
-    return run.until([&] { TypingText* t = typer(); return !t || t->strMessageText.empty(); }, seconds);
+    return run.until(
+        [&] {
+            TypingText* t = typer();
+            return !t || t->strMessageText.empty();
+        },
+        seconds);
 }

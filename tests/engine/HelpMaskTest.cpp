@@ -24,8 +24,10 @@ bool spriteOn(SceneObject* o) {
 }
 
 bool mainButtonsDefault(ModeWorld& t) {
-    for (SceneObject* b : {t.gm()->goParrent.get(), t.gm()->goSearchButton.get(), t.gm()->goFileButton.get()})
-        if (!colliderOn(b) || !(b->getComponent<Sprite>()->color() == Color32{255, 255, 255, 255})) return false;
+    for (SceneObject* b :
+         {t.gm()->goParrent.get(), t.gm()->goSearchButton.get(), t.gm()->goFileButton.get()})
+        if (!colliderOn(b) || !(b->getComponent<Sprite>()->color() == Color32{255, 255, 255, 255}))
+            return false;
     return true;
 }
 
@@ -86,15 +88,17 @@ TEST(Help, ClosingItRestoresTheMainButtonsOnlyWhereTheyWereWhiteBetweenTalks) {
         bool whiteBefore;
         bool restored;
     };
-    for (const Case& c : {Case{false, false, true, true}, Case{false, false, false, false}, Case{true, false, true, false},
-                          Case{false, true, true, false}}) {
+    for (const Case& c : {Case{false, false, true, true}, Case{false, false, false, false},
+                          Case{true, false, true, false}, Case{false, true, true, false}}) {
         SCOPED_TRACE(std::string(c.talk ? "talk " : "") + (c.search ? "search " : "") +
                      (c.whiteBefore ? "white" : "grey"));
         InGame g;
         if (c.talk) g.s->ctrlTalk(1);
         g.s->bSearchMode = c.search;
-        if (c.whiteBefore) g.s->setButtonColorDefult();
-        else g.s->setButtonColorGray();
+        if (c.whiteBefore)
+            g.s->setButtonColorDefult();
+        else
+            g.s->setButtonColorGray();
         g.s->showHelp();
         g.s->setButtonColorGray();
         g.s->resetHelp();
@@ -145,7 +149,8 @@ TEST(PopUpMenu, ItShowsTheVibrationSettingAndItsButtonsReachTheirTargets) {
         ASSERT_TRUE(t.tapOn("UI Root/MenuButton"));
         SceneObject* menu = t.placed("PopUpStgMenu(Clone)");
         ASSERT_TRUE(menu);
-        EXPECT_EQ(menu->findChild("vibe")->getComponent<Sprite>()->spriteName(), vibration ? "vibe_on" : "vibe_off");
+        EXPECT_EQ(menu->findChild("vibe")->getComponent<Sprite>()->spriteName(),
+                  vibration ? "vibe_on" : "vibe_off");
         EXPECT_FALSE(t.tapOn("UI Root/HelpButton")) << "the menu covers the Game scene";
         ASSERT_TRUE(t.tapOn(menu->findChild("vibe")));
         EXPECT_EQ(t.app->bVibeStatus, !vibration);

@@ -28,8 +28,9 @@ bool answers(const SceneObject* target, const std::string& method) {
 // The templates of the modes, the offer, the help and the menu: each loads in the Game scene
 // and every button names a method its target answers.
 TEST(ModeTemplates, EveryButtonOfTheModeTemplatesReachesAMethodOfItsTarget) {
-    const char* const templates[] = {"QuestionMenu",      "WrongModePart1",     "WrongModePart2", "OrvidAdsPopUp",
-                                     "OrvidAdsPopUpComp", "Title/PopUpStgMenu", "Help/Help"};
+    const char* const templates[] = {"QuestionMenu",  "WrongModePart1",    "WrongModePart2",
+                                     "OrvidAdsPopUp", "OrvidAdsPopUpComp", "Title/PopUpStgMenu",
+                                     "Help/Help"};
     ModeWorld t;
     t.setTables(2, stageTable({}));
     t.enter(2);
@@ -42,9 +43,10 @@ TEST(ModeTemplates, EveryButtonOfTheModeTemplatesReachesAMethodOfItsTarget) {
         EXPECT_FALSE(buttons.empty());
         for (const MyLib::BtnMng* b : buttons) {
             SCOPED_TRACE(b->gameObject().name() + ": " + b->strFuncName);
-            const SceneObject* target = b->BtnTarget == Target::SceneManager ? t.w.findWithTag("SceneManager")
-                                        : b->BtnTarget == Target::AppManager ? t.w.findWithTag("AppManager")
-                                                                             : nullptr;
+            const SceneObject* target =
+                b->BtnTarget == Target::SceneManager ? t.w.findWithTag("SceneManager")
+                : b->BtnTarget == Target::AppManager ? t.w.findWithTag("AppManager")
+                                                     : nullptr;
             EXPECT_TRUE(answers(target, b->strFuncName));
         }
         t.w.destroy(o);

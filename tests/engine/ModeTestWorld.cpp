@@ -7,8 +7,10 @@
 
 void ModeStage::setEndStg() {
     journal.push_back("setEndStg");
-    if (endStgSeconds > 0) setEndStgAfter(endStgSeconds);
-    else StgBase::setEndStg();
+    if (endStgSeconds > 0)
+        setEndStgAfter(endStgSeconds);
+    else
+        StgBase::setEndStg();
 }
 
 void ModeStage::setWrongModeTrue() {
@@ -21,7 +23,8 @@ void ModeStage::setWrongModeTrue() {
         ok->setEnabled(true);
     }
     if (goWrongModeTap)
-        if (auto* collider = goWrongModeTap->getComponent<platform::BoxCollider>()) collider->setEnabled(true);
+        if (auto* collider = goWrongModeTap->getComponent<platform::BoxCollider>())
+            collider->setEnabled(true);
     if (platform::Label* title = uilWrongModeTitle.get()) title->setEnabled(true);
     bTriggerPoint = true;
     if (platform::SceneObject* bg = world().find("Bg01"))
@@ -63,15 +66,21 @@ ModeWorld::ModeWorld(bool video) {
     run.frame();  // the manager's first frame: key, initialise, load (ready in that frame)
 }
 
-ModeWorld::~ModeWorld() { w.provide<platform::RewardedVideoSdk>(nullptr); }
+ModeWorld::~ModeWorld() {
+    w.provide<platform::RewardedVideoSdk>(nullptr);
+}
 
 ModeStage* ModeWorld::st() const {
     platform::SceneObject* sm = w.find("SceneManager");
     return sm ? sm->getComponent<ModeStage>() : nullptr;
 }
 
-platform::Sprite* ModeWorld::gauge() const { return gm()->goPowerGauge->getComponent<platform::Sprite>(); }
-platform::Sprite* ModeWorld::hiddenGauge() const { return gm()->goPowerGaugeHide->getComponent<platform::Sprite>(); }
+platform::Sprite* ModeWorld::gauge() const {
+    return gm()->goPowerGauge->getComponent<platform::Sprite>();
+}
+platform::Sprite* ModeWorld::hiddenGauge() const {
+    return gm()->goPowerGaugeHide->getComponent<platform::Sprite>();
+}
 
 void ModeWorld::setGauges(float shown, float hidden) {
     gauge()->setFillAmount(shown);
@@ -86,5 +95,9 @@ platform::SceneObject* ModeWorld::placed(const std::string& name) const {
     return nullptr;
 }
 
-bool ModeWorld::tapOn(platform::SceneObject* o) { return platform::tapObject(w, o, kFrame); }
-bool ModeWorld::tapOn(const std::string& path) { return platform::tapObject(w, path, kFrame); }
+bool ModeWorld::tapOn(platform::SceneObject* o) {
+    return platform::tapObject(w, o, kFrame);
+}
+bool ModeWorld::tapOn(const std::string& path) {
+    return platform::tapObject(w, path, kFrame);
+}

@@ -17,7 +17,7 @@ class Sprite;
 // shape: the hidden spot confirms the point, the OK button ends the picture, an answer destroys
 // the menu. Each writes a journal line first.
 class ModeStage : public TestStage {
-public:
+  public:
     // Seconds of the stage's own clear (stages 6 and 7); 0 keeps StgBase's.
     float endStgSeconds = 0;
     // What bTriggerPoint read when the OK button was pressed, in order.

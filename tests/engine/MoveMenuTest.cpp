@@ -180,9 +180,12 @@ TEST(MainButtons, NoneOpensItsMenuWhileATalkIsOnScreen) {
         s->ctrlTalk(1);
         ASSERT_TRUE(t.gm()->C_TalkObj.goParrent->activeSelf());
         const std::string b = button;
-        if (b == "move") s->setMoveMenu();
-        else if (b == "search") s->setSearchMode();
-        else s->setFileMenu();
+        if (b == "move")
+            s->setMoveMenu();
+        else if (b == "search")
+            s->setSearchMode();
+        else
+            s->setFileMenu();
         EXPECT_TRUE(t.tagged("ToMoveMenu").empty());
         EXPECT_FALSE(s->bSearchMode);
         EXPECT_FALSE(s->bFileMenuActive);

@@ -8,8 +8,12 @@
 namespace {
 
 // The float just above or below a value: the band and the rounding are decided on such values.
-float above(float v) { return std::nextafter(v, 2.0f); }
-float below(float v) { return std::nextafter(v, -2.0f); }
+float above(float v) {
+    return std::nextafter(v, 2.0f);
+}
+float below(float v) {
+    return std::nextafter(v, -2.0f);
+}
 
 }  // namespace
 
@@ -30,9 +34,11 @@ TEST(PowerMath, ThePrintDecidesTheRoundingAndTheSettledValueDecidesTheBand) {
         {"one decimal stays", 0.1f, "0.1", false, 0.1f, false},
         {"the band's top", 0.3f, "0.3", false, 0.3f, true},
         {"0.30000001 is the float 0.3", 0.30000001f, "0.3", false, 0.3f, true},
-        {"the float above 0.3 prints short and stays above the band", above(0.3f), "0.3", false, above(0.3f), false},
+        {"the float above 0.3 prints short and stays above the band", above(0.3f), "0.3", false,
+         above(0.3f), false},
         {"0.2999999 prints long and rounds to 0.3", 0.2999999f, "0.2999999", true, 0.3f, true},
-        {"0.35 - 0.05 prints short and stays just under 0.3", 0.35f - 0.05f, "0.3", false, 0.35f - 0.05f, true},
+        {"0.35 - 0.05 prints short and stays just under 0.3", 0.35f - 0.05f, "0.3", false,
+         0.35f - 0.05f, true},
         {"the band's bottom", 0.25f, "0.25", true, 0.25f, true},
         {"the float below 0.25 rounds up into the band", below(0.25f), "0.25", true, 0.25f, true},
         {"under the band", 0.24f, "0.24", true, 0.24f, false},
@@ -64,8 +70,9 @@ TEST(PowerMath, RoundingIsHalfToEvenInDoubleWhateverTheSign) {
     struct Case {
         double in, out;
     };
-    const Case cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {12.5, 12}, {2.4999999, 2},
-                          {2.5000001, 3}, {0.49999999999999994, 0}, {-0.4, 0}, {7, 7}};
+    const Case cases[] = {{2.5, 2},   {3.5, 4},       {-2.5, -2},     {-3.5, -4},
+                          {12.5, 12}, {2.4999999, 2}, {2.5000001, 3}, {0.49999999999999994, 0},
+                          {-0.4, 0},  {7, 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
         EXPECT_EQ(PowerMath::roundHalfEven(c.in), c.out);

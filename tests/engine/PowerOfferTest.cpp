@@ -73,20 +73,33 @@ TEST(ChkPower, OffersSavesAndEndsThePowerByTheCaseTable) {
     };
     const float aboveBand = std::nextafter(0.3f, 1.0f);
     const Case cases[] = {
-        {"in the band with a video: the offer only", 0.28f, true, false, true, 0, false, true, std::nullopt, true, false},
-        {"in the band without a video: nothing", 0.28f, false, false, true, 0, false, false, std::nullopt, true, false},
-        {"empty without a video: dead, nothing saved", 0.0f, false, false, true, 0, true, false, std::nullopt, true, false},
-        {"empty, armed: saved, offered, disarmed, dead", 0.0f, true, false, true, 0, true, true, 0.0f, false, true},
-        {"empty again once disarmed: saved and dead", 0.0f, true, false, false, 0, true, false, 0.0f, false, false},
-        {"a trial at empty re-arms on a draw of 1", 0.0f, true, true, false, 1, true, true, 0.0f, false, true},
-        {"a trial at empty re-arms on a draw of 0", 0.0f, true, true, false, 0, true, true, 0.0f, false, true},
-        {"a trial at empty stays disarmed on a draw of 2", 0.0f, true, true, false, 2, true, false, 0.0f, false, false},
-        {"tiny noise counts as empty", 1.490116e-08f, true, false, true, 0, true, true, 0.0f, false, true},
-        {"0.2999999 rounds into the band", 0.2999999f, true, false, true, 0, false, true, std::nullopt, true, false},
-        {"the float above 0.3 is saved, not offered", aboveBand, true, false, true, 0, false, false, aboveBand, true, false},
+        {"in the band with a video: the offer only", 0.28f, true, false, true, 0, false, true,
+         std::nullopt, true, false},
+        {"in the band without a video: nothing", 0.28f, false, false, true, 0, false, false,
+         std::nullopt, true, false},
+        {"empty without a video: dead, nothing saved", 0.0f, false, false, true, 0, true, false,
+         std::nullopt, true, false},
+        {"empty, armed: saved, offered, disarmed, dead", 0.0f, true, false, true, 0, true, true,
+         0.0f, false, true},
+        {"empty again once disarmed: saved and dead", 0.0f, true, false, false, 0, true, false,
+         0.0f, false, false},
+        {"a trial at empty re-arms on a draw of 1", 0.0f, true, true, false, 1, true, true, 0.0f,
+         false, true},
+        {"a trial at empty re-arms on a draw of 0", 0.0f, true, true, false, 0, true, true, 0.0f,
+         false, true},
+        {"a trial at empty stays disarmed on a draw of 2", 0.0f, true, true, false, 2, true, false,
+         0.0f, false, false},
+        {"tiny noise counts as empty", 1.490116e-08f, true, false, true, 0, true, true, 0.0f, false,
+         true},
+        {"0.2999999 rounds into the band", 0.2999999f, true, false, true, 0, false, true,
+         std::nullopt, true, false},
+        {"the float above 0.3 is saved, not offered", aboveBand, true, false, true, 0, false, false,
+         aboveBand, true, false},
         {"above the band: saved", 0.31f, true, false, true, 0, false, false, 0.31f, true, false},
-        {"a long value is saved rounded", 0.6499f, true, false, true, 0, false, false, 0.65f, true, false},
-        {"a value below empty reads as empty", -0.05f, true, false, true, 0, true, true, 0.0f, false, true},
+        {"a long value is saved rounded", 0.6499f, true, false, true, 0, false, false, 0.65f, true,
+         false},
+        {"a value below empty reads as empty", -0.05f, true, false, true, 0, true, true, 0.0f,
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,8 +364,8 @@ TEST(VideoOffer, AResumeAtEmptyPowerOffersAVideo) {
         bool dead;
         bool offer;
     };
-    for (const Case& c : {Case{0.004f, false, true}, Case{0.006f, false, false}, Case{0.0f, false, true},
-                          Case{0.0f, true, false}}) {
+    for (const Case& c : {Case{0.004f, false, true}, Case{0.006f, false, false},
+                          Case{0.0f, false, true}, Case{0.0f, true, false}}) {
         SCOPED_TRACE(std::to_string(c.saved) + (c.dead ? " dead" : ""));
         ModeWorld t;
         t.setTables(1, stageTable({}));
@@ -391,10 +404,13 @@ TEST(VideoOffer, AResumeThatReplaysATalkShowsThePopUpOnceItsFirstLineIsRead) {
     t.enter(1);
     ASSERT_TRUE(offerGrayShown(t));
     bool shownOverTheLine = false;
-    ASSERT_TRUE(t.run.until([&] {
-        shownOverTheLine = shownOverTheLine || (t.placed(kPopUp) && t.typer()->bAnimeStatusFirstLoad);
-        return !t.typer()->bAnimeStatusFirstLoad;
-    }, 5));
+    ASSERT_TRUE(t.run.until(
+        [&] {
+            shownOverTheLine =
+                shownOverTheLine || (t.placed(kPopUp) && t.typer()->bAnimeStatusFirstLoad);
+            return !t.typer()->bAnimeStatusFirstLoad;
+        },
+        5));
     EXPECT_FALSE(shownOverTheLine) << "not over the line being read";
     t.run.seconds(0.5);
     EXPECT_TRUE(t.placed(kPopUp));

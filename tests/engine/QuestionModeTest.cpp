@@ -32,7 +32,9 @@ std::string spriteName(SceneObject* o) {
     return s ? s->spriteName() : "(none)";
 }
 
-UiCamera* camera(ModeWorld& t) { return t.w.findComponent<UiCamera>(); }
+UiCamera* camera(ModeWorld& t) {
+    return t.w.findComponent<UiCamera>();
+}
 
 // Taps a canvas point (not an object) and steps the frame the tap is handled in.
 void tapAt(ModeWorld& t, Vec3 canvas) {
@@ -74,13 +76,16 @@ TEST(QuestionMenu, AQuestionRowGivesWayToTheMenuAndEachAnswerReachesTheStage) {
         ASSERT_TRUE(s->goQuestionMenu);
         EXPECT_EQ(s->goQuestionMenu.get(), t.placed("QuestionMenu(Clone)"));
         const auto panel = std::find(s->journal.begin(), s->journal.end(), "chkQuestionCheckPanel");
-        const auto option = std::find(s->journal.begin(), s->journal.end(), "setQuestionMenuOption(1)");
+        const auto option =
+            std::find(s->journal.begin(), s->journal.end(), "setQuestionMenuOption(1)");
         ASSERT_NE(option, s->journal.end());
         EXPECT_LT(panel, option) << "the check panel hook runs before the texts are written";
 
         // The stage writes into the labels the menu found.
-        const ObjRef texts[] = {s->goQuestionText1, s->goQuestionText2, s->goQuestionText3, s->goQuestionText4};
-        const ObjRef buttons[] = {s->goQuestionAns1, s->goQuestionAns2, s->goQuestionAns3, s->goQuestionAns4};
+        const ObjRef texts[] = {s->goQuestionText1, s->goQuestionText2, s->goQuestionText3,
+                                s->goQuestionText4};
+        const ObjRef buttons[] = {s->goQuestionAns1, s->goQuestionAns2, s->goQuestionAns3,
+                                  s->goQuestionAns4};
         EXPECT_EQ(s->goQuestionText->name(), "QuestionText");
         EXPECT_TRUE(s->goQuestionText->getComponent<Label>());
         for (int k = 0; k < 4; ++k) {
@@ -115,7 +120,8 @@ TEST(WrongMode, ATapOnThePictureMarksAMissThatTheOkButtonConfirms) {
     EXPECT_FLOAT_EQ(m.s->fDownPower, -0.05f);
     EXPECT_TRUE(colliderOn(m.ok()));
     EXPECT_EQ(spriteName(m.ok()), "Button_OK");
-    for (SceneObject* button : {t.gm()->goParrent.get(), t.gm()->goSearchButton.get(), t.gm()->goFileButton.get()}) {
+    for (SceneObject* button :
+         {t.gm()->goParrent.get(), t.gm()->goSearchButton.get(), t.gm()->goFileButton.get()}) {
         EXPECT_EQ(button->getComponent<Sprite>()->color(), (Color32{70, 70, 70, 255}));
         EXPECT_FALSE(colliderOn(button));
     }
@@ -164,7 +170,10 @@ TEST(WrongMode, TheMarkerFollowsSnapsOrIgnoresATapByItsWorldHeight) {
         bool snapsToMiddle;
         bool pictureStaysOpen;
     };
-    const Case cases[] = {{0, true, false, false}, {-20, true, true, true}, {-36.5f, true, true, true}, {-40, false, false, true}};
+    const Case cases[] = {{0, true, false, false},
+                          {-20, true, true, true},
+                          {-36.5f, true, true, true},
+                          {-40, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewY);
         WrongMode m(2);

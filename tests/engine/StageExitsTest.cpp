@@ -31,7 +31,9 @@ int playingFadesToBlack(const ModeWorld& t) {
     if (!g || !g->goBottomObj) return 0;
     int n = 0;
     for (SceneObject* c : g->goBottomObj->children())
-        if (!c->isDestroyed() && c->name() == "BlackFadeIn(Clone)" && c->getComponent<AlphaTween>()->enabled()) ++n;
+        if (!c->isDestroyed() && c->name() == "BlackFadeIn(Clone)" &&
+            c->getComponent<AlphaTween>()->enabled())
+            ++n;
     return n;
 }
 
@@ -49,10 +51,13 @@ Leaving leave(ModeWorld& t, const std::function<void()>& exit) {
     exit();
     out.blocker = t.gm()->goAllNotActive->activeSelf();
     out.fades = playingFadesToBlack(t);
-    if (!t.run.until([&] {
-            if (t.w.sceneName() == "Game") out.fades = std::max(out.fades, playingFadesToBlack(t));
-            return t.w.sceneName() != "Game";
-        }, 12))
+    if (!t.run.until(
+            [&] {
+                if (t.w.sceneName() == "Game")
+                    out.fades = std::max(out.fades, playingFadesToBlack(t));
+                return t.w.sceneName() != "Game";
+            },
+            12))
         return out;
     out.seconds = t.w.time() - start;
     out.soundsFreed = AudioManager::instance()->usedSlotCount() == 0;
@@ -79,15 +84,24 @@ TEST(StageExits, EveryExitBlocksWaitsFadesSavesAndLeavesByTheTable) {
         const char* scene;
     };
     const Case cases[] = {
-        {"a StgEnd row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 6, true, true, 3, 4, false, "GameResult"},
-        {"stage 6's clear", 6, 3, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 4, true, true, 6, 7, false, "GameResult"},
-        {"stage 7's clear", 7, 6, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 7, true, true, 7, 8, false, "GameResult"},
-        {"an Endding row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kEnddingRow); }, true, 5, true, true, 2, 5, true, "Endding"},
-        {"a GameOver row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kGameOverRow); }, true, 5, true, true, 2, 5, true, "GameOver"},
-        {"startTitle", 3, 0, [](ModeStage& s) { s.startTitle(); }, true, 1, true, true, 2, 3, true, "Title"},
-        {"resetSaveData", 3, 0, [](ModeStage& s) { s.resetSaveData(); }, false, 0, false, true, -1, -1, false, "Title"},
-        {"startEndStg", 3, 0, [](ModeStage& s) { s.startEndStg(); }, false, 0, true, true, 2, 5, true, "GameResult"},
-        {"startClear", 3, 0, [](ModeStage& s) { s.startClear(); }, false, 0, false, false, 3, 4, false, "GameResult"},
+        {"a StgEnd row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 6, true, true, 3,
+         4, false, "GameResult"},
+        {"stage 6's clear", 6, 3, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 4, true, true,
+         6, 7, false, "GameResult"},
+        {"stage 7's clear", 7, 6, [](ModeStage& s) { s.ctrlTalk(kStgEndRow); }, true, 7, true, true,
+         7, 8, false, "GameResult"},
+        {"an Endding row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kEnddingRow); }, true, 5, true, true,
+         2, 5, true, "Endding"},
+        {"a GameOver row", 3, 0, [](ModeStage& s) { s.ctrlTalk(kGameOverRow); }, true, 5, true,
+         true, 2, 5, true, "GameOver"},
+        {"startTitle", 3, 0, [](ModeStage& s) { s.startTitle(); }, true, 1, true, true, 2, 3, true,
+         "Title"},
+        {"resetSaveData", 3, 0, [](ModeStage& s) { s.resetSaveData(); }, false, 0, false, true, -1,
+         -1, false, "Title"},
+        {"startEndStg", 3, 0, [](ModeStage& s) { s.startEndStg(); }, false, 0, true, true, 2, 5,
+         true, "GameResult"},
+        {"startClear", 3, 0, [](ModeStage& s) { s.startClear(); }, false, 0, false, false, 3, 4,
+         false, "GameResult"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,7 +125,8 @@ TEST(StageExits, EveryExitBlocksWaitsFadesSavesAndLeavesByTheTable) {
         EXPECT_EQ(out.fades, c.fade ? 1 : 0);
         EXPECT_EQ(out.soundsFreed, c.soundsFreed);
         EXPECT_EQ(t.store.hasKey("ClearStgNum") ? t.store.getInt("ClearStgNum") : -1, c.clearAfter);
-        EXPECT_EQ(t.store.hasKey("ChallengeStgNum") ? t.store.getInt("ChallengeStgNum") : -1, c.challengeAfter);
+        EXPECT_EQ(t.store.hasKey("ChallengeStgNum") ? t.store.getInt("ChallengeStgNum") : -1,
+                  c.challengeAfter);
         EXPECT_EQ(t.store.hasKey("Start"), c.startKept);
         EXPECT_EQ(t.app->strLoadScene, c.scene);
         EXPECT_EQ(t.w.sceneName(), "Load");

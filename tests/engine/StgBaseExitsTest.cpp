@@ -84,8 +84,10 @@ TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
         const char* picture;
     };
     const Case cases[] = {
-        {2, 0.5f, 0.35f, "WrongModePart1(Clone)"}, {2, 0.1f, 0.0f, "WrongModePart1(Clone)"},
-        {4, 0.5f, 0.3f, "WrongModePart2(Clone)"},  {4, 0.2f, 0.0f, "WrongModePart2(Clone)"},
+        {2, 0.5f, 0.35f, "WrongModePart1(Clone)"},
+        {2, 0.1f, 0.0f, "WrongModePart1(Clone)"},
+        {4, 0.5f, 0.3f, "WrongModePart2(Clone)"},
+        {4, 0.2f, 0.0f, "WrongModePart2(Clone)"},
         {7, 0.5f, 0.5f, nullptr},
     };
     for (const Case& c : cases) {
@@ -100,7 +102,8 @@ TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
         gauge->setFillAmount(c.power);
         s->ctrlTalk(1);
         EXPECT_FLOAT_EQ(gauge->fillAmount(), c.power) << "the first wrong mode is free";
-        EXPECT_EQ(s->goWrongModeBg ? s->goWrongModeBg->name() : std::string("none"), c.picture ? c.picture : "none");
+        EXPECT_EQ(s->goWrongModeBg ? s->goWrongModeBg->name() : std::string("none"),
+                  c.picture ? c.picture : "none");
         s->ctrlTalk(1);
         EXPECT_NEAR(gauge->fillAmount(), c.afterSecond, 1e-6f);
         EXPECT_FLOAT_EQ(t.gm()->goPowerGaugeHide->getComponent<Sprite>()->fillAmount(), 1.0f)

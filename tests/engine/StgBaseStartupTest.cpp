@@ -11,7 +11,9 @@ using namespace platform;
 
 namespace {
 
-float fillOf(const ObjRef& gauge) { return gauge->getComponent<Sprite>()->fillAmount(); }
+float fillOf(const ObjRef& gauge) {
+    return gauge->getComponent<Sprite>()->fillAmount();
+}
 
 // A resumed stage: "Start" = 1 and the other keys as given.
 void resumeWith(GameTestWorld& t, std::initializer_list<std::pair<const char*, PrefValue>> keys) {
@@ -34,13 +36,16 @@ TEST(StgBaseStartup, WritesTheCachedCountersBackAtCreation) {
 TEST(StgBaseStartup, ANewStageClearsItsSavePointsThenStartsAndMarksItselfStarted) {
     GameTestWorld t;
     t.setTables(1, stageTable({}));
-    t.onStartStg = [](TestStage& s) { s.GC_GameManager->goPowerGauge->getComponent<Sprite>()->setFillAmount(0.75f); };
+    t.onStartStg = [](TestStage& s) {
+        s.GC_GameManager->goPowerGauge->getComponent<Sprite>()->setFillAmount(0.75f);
+    };
     t.enter(1);
     TestStage* s = t.stage();
     EXPECT_EQ(s->iFirstStartFlg, 0);
     EXPECT_EQ(s->journal, (std::vector<std::string>{"resetTalkSave", "StartStg"}));
     EXPECT_EQ(t.store.getInt("Start"), 1);
-    EXPECT_FLOAT_EQ(t.store.getFloat("Power"), 0.75f) << "the gauge as the first-frame step leaves it";
+    EXPECT_FLOAT_EQ(t.store.getFloat("Power"), 0.75f)
+        << "the gauge as the first-frame step leaves it";
     EXPECT_TRUE(s->strThinkStatus.empty());
     EXPECT_TRUE(s->listItem.empty());
 
@@ -55,9 +60,20 @@ TEST(StgBaseStartup, ANewStageClearsItsSavePointsThenStartsAndMarksItselfStarted
 TEST(StgBaseStartup, AResumeRestoresTheFileGaugesPlacesAndThinkStep) {
     GameTestWorld t;
     t.setTables(5, stageTable({}));
-    resumeWith(t, {{"Item12", 12}, {"Item3", 3}, {"Item4", 0}, {"Item20", 3}, {"Chara2", 2}, {"Chara24", 24},
-                   {"PlaceButton5", 5}, {"PlaceButton3", 3}, {"FirstPlace1", 1}, {"FirstPlace7", 7},
-                   {"SecondPlace2", 2}, {"Step", 2}, {"Power", 0.4f}, {"Bg", 4}});
+    resumeWith(t, {{"Item12", 12},
+                   {"Item3", 3},
+                   {"Item4", 0},
+                   {"Item20", 3},
+                   {"Chara2", 2},
+                   {"Chara24", 24},
+                   {"PlaceButton5", 5},
+                   {"PlaceButton3", 3},
+                   {"FirstPlace1", 1},
+                   {"FirstPlace7", 7},
+                   {"SecondPlace2", 2},
+                   {"Step", 2},
+                   {"Power", 0.4f},
+                   {"Bg", 4}});
     t.onStartStg = [](TestStage& s) {
         s.iNowBg = 1;
         s.loadBg();
@@ -132,7 +148,8 @@ TEST(StgBaseStartup, StoredValuesOutsideTheirRangeAreReportedAndNotUsed) {
     EXPECT_EQ(s->strThinkStatus, "Step0");
     EXPECT_EQ(s->iNowBg, 3);
     EXPECT_FALSE(s->has("setPlace(8)"));
-    for (const char* what : {"\"Start\" 7", "\"Item5\" 99", "\"Item6\" -2", "\"Chara1\" 25", "\"Bg\" 8", "\"Step\" -1"})
+    for (const char* what : {"\"Start\" 7", "\"Item5\" 99", "\"Item6\" -2", "\"Chara1\" 25",
+                             "\"Bg\" 8", "\"Step\" -1"})
         EXPECT_TRUE(t.w.log().contains(what)) << what;
 }
 
@@ -140,7 +157,8 @@ TEST(StgBaseStartup, LoadsTheThreeTablesOfTheStage) {
     GameTestWorld t;
     t.setTables(6, stageTable({{{0, "Six"}, {6, ""}}}));
     t.w.resources().addText("CSV/common", stageTable({{{0, "Common"}, {6, ""}}}));
-    t.w.resources().addText("CSV/think", stageTable({{{0, "Think"}, {6, ""}}, {{0, "More"}, {6, ""}}}));
+    t.w.resources().addText("CSV/think",
+                            stageTable({{{0, "Think"}, {6, ""}}, {{0, "More"}, {6, ""}}}));
     t.enter(6);
     TestStage* s = t.stage();
     ASSERT_TRUE(s->taStgCsvFile);

@@ -49,12 +49,24 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
         const char* afterTap = nullptr;  // journal line the next tap must add
     };
     const std::vector<Case> cases = {
-        {"Next", {{0, "Two"}, {6, "Next"}}, Args{"setNextTalk", "3"}, nullptr, "setNextTalkOption(3)"},
-        {"empty", {{0, "Two"}, {6, ""}}, Args{"setEndTalk", "2", "0"}, nullptr, "setEndTalkOption(2,0)"},
-        {"absent", {{0, "Two"}, {5, ""}}, Args{"setNextTalk", "2"},
+        {"Next",
+         {{0, "Two"}, {6, "Next"}},
+         Args{"setNextTalk", "3"},
+         nullptr,
+         "setNextTalkOption(3)"},
+        {"empty",
+         {{0, "Two"}, {6, ""}},
+         Args{"setEndTalk", "2", "0"},
+         nullptr,
+         "setEndTalkOption(2,0)"},
+        {"absent",
+         {{0, "Two"}, {5, ""}},
+         Args{"setNextTalk", "2"},
          [](GameTestWorld& t) { EXPECT_TRUE(t.w.log().contains("row 2 has no control word")); },
          "setNextTalkOption(2)"},
-        {"Question", {{0, "Q?"}, {5, "1"}, {6, "Question"}}, std::nullopt,
+        {"Question",
+         {{0, "Q?"}, {5, "1"}, {6, "Question"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
              EXPECT_TRUE(s->has("setTalkSave(\"1\",2)"));
@@ -68,11 +80,14 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_EQ(s->goQuestionText1->name(), "QuestionText1");
              EXPECT_EQ(t.plays("get"), 1);
          }},
-        {"Teiji", {{0, "Show it"}, {6, "Teiji"}, {14, "Which one?"}, {15, "1"}}, std::nullopt,
+        {"Teiji",
+         {{0, "Show it"}, {6, "Teiji"}, {14, "Which one?"}, {15, "1"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
              EXPECT_TRUE(s->bTeijiMode);
-             EXPECT_FALSE(s->bPersonFirstForTeiji) << "spent by the characters' first layout, which slides in";
+             EXPECT_FALSE(s->bPersonFirstForTeiji)
+                 << "spent by the characters' first layout, which slides in";
              EXPECT_TRUE(s->bPersonMenuActive) << "column 15 \"1\" opens the characters tab";
              EXPECT_TRUE(s->has("setFileMenuOpt"));
              EXPECT_TRUE(s->has("chkItemSelected"));
@@ -85,7 +100,9 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_EQ(t.gm()->goMask->getComponent<Sprite>()->depth(), StgBase::kMaskDepthTalk)
                  << "raised for the file, then lowered by the tab change";
          }},
-        {"Mujyun", {{0, "Look"}, {6, "Mujyun"}}, std::nullopt,
+        {"Mujyun",
+         {{0, "Look"}, {6, "Mujyun"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
              EXPECT_TRUE(s->bFirstWrongMode);
@@ -93,7 +110,9 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_FALSE(t.gm()->C_TalkObj.goParrent->activeSelf());
              EXPECT_FALSE(t.gm()->goMask->getComponent<BoxCollider>()->enabled());
          }},
-        {"StgEnd", {{0, "The end"}, {6, "StgEnd"}}, std::nullopt,
+        {"StgEnd",
+         {{0, "The end"}, {6, "StgEnd"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
              EXPECT_TRUE(t.stage()->isRoutineRunning("scEndStg"));
@@ -101,13 +120,17 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_FALSE(t.store.hasKey("Start"));
              EXPECT_EQ(t.shownText(), "The end") << "the row's text still types";
          }},
-        {"Endding", {{0, "Fin"}, {6, "Endding"}}, std::nullopt,
+        {"Endding",
+         {{0, "Fin"}, {6, "Endding"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
              EXPECT_TRUE(t.stage()->isRoutineRunning("scEndingStart"));
              EXPECT_TRUE(t.store.hasKey("Start"));
          }},
-        {"GameOver", {{0, "Lost"}, {6, "GameOver"}}, std::nullopt,
+        {"GameOver",
+         {{0, "Lost"}, {6, "GameOver"}},
+         std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
              EXPECT_TRUE(t.stage()->isRoutineRunning("scStartGameOver"));
@@ -132,7 +155,8 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
         t.untilIdle();
         if (c.binding) {
             Args bound{t.tapButton()->strFuncName};
-            bound.insert(bound.end(), t.tapButton()->strArrArg.begin(), t.tapButton()->strArrArg.end());
+            bound.insert(bound.end(), t.tapButton()->strArrArg.begin(),
+                         t.tapButton()->strArrArg.end());
             EXPECT_EQ(bound, *c.binding);
             EXPECT_EQ(t.tapButton()->BtnTarget, MyLib::MyDT::EnumBtnTarget::SceneManager);
             EXPECT_FALSE(t.tapButton()->bWait);
@@ -172,9 +196,12 @@ TEST(StgBaseTalk, SpeedWordsSetTheIntervalAndWhetherATapMayHurry) {
         bool mayHurry;
     };
     const Case cases[] = {
-        {std::nullopt, 0.1f, nullptr, true},      {"High", 0.05f, &TypingText::bHighSpeed, false},
-        {"Low", 0.2f, &TypingText::bLowSpeed, false}, {"normal", 0.1f, &TypingText::bNormalSpeed, false},
-        {"StgEnd", 0.1f, &TypingText::bStgEnd, true}, {"", 0.1f, nullptr, true},
+        {std::nullopt, 0.1f, nullptr, true},
+        {"High", 0.05f, &TypingText::bHighSpeed, false},
+        {"Low", 0.2f, &TypingText::bLowSpeed, false},
+        {"normal", 0.1f, &TypingText::bNormalSpeed, false},
+        {"StgEnd", 0.1f, &TypingText::bStgEnd, true},
+        {"", 0.1f, nullptr, true},
         {"high", 0.1f, nullptr, true},
     };
     for (const Case& c : cases) {
@@ -223,7 +250,13 @@ TEST(StgBaseTalk, WithThePowerOutTheNextTapStartsTheGameOverInsteadOfTheNextRow)
     };
     const Case cases[] = {
         {"power out", true, false, false, {"setNextTalkOption(2)", "setGameOver(2)"}, 1, false},
-        {"game-over text running", true, true, false, {"setNextTalkOption(2)", "setTalkSave(\"\",2)"}, 1, true},
+        {"game-over text running",
+         true,
+         true,
+         false,
+         {"setNextTalkOption(2)", "setTalkSave(\"\",2)"},
+         1,
+         true},
         {"zoom view open", true, false, true, {}, 0, false},
         {"alive", false, false, false, {"setNextTalkOption(2)", "setTalkSave(\"\",2)"}, 1, true},
     };
@@ -240,7 +273,9 @@ TEST(StgBaseTalk, WithThePowerOutTheNextTapStartsTheGameOverInsteadOfTheNextRow)
         s->bZmItemSelect = c.zoomOpen;
         const size_t before = s->journal.size();
         ASSERT_TRUE(t.tapTalk());
-        EXPECT_EQ(std::vector<std::string>(s->journal.begin() + static_cast<long>(before), s->journal.end()), c.journal);
+        EXPECT_EQ(std::vector<std::string>(s->journal.begin() + static_cast<long>(before),
+                                           s->journal.end()),
+                  c.journal);
         EXPECT_EQ(t.plays("button"), c.buttonSounds);
         EXPECT_EQ(!t.typer()->strMessageText.empty(), c.row2Shown);
     }
@@ -328,8 +363,10 @@ TEST(StgBaseTalk, AMissingOrBrokenStageTableIsReportedAndNeverCrashes) {
         {"missing", std::nullopt, "\"CSV/stg1\" is missing", 1},
         {"empty", std::string(), "empty header line", 1},
         {"header only", stageTable({}), "row 1 is not in the stage table", 1},
-        {"row past the end", stageTable({{{0, "One"}, {6, ""}}}), "row 7 is not in the stage table", 7},
-        {"wider row", stageTable({}) + "t,,,,,,,,,,,,,,,,,,,x\r\n", "has 20 fields, header has 16", 1},
+        {"row past the end", stageTable({{{0, "One"}, {6, ""}}}), "row 7 is not in the stage table",
+         7},
+        {"wider row", stageTable({}) + "t,,,,,,,,,,,,,,,,,,,x\r\n", "has 20 fields, header has 16",
+         1},
         {"blank row", stageTable({TableRow{}, {{0, "Two"}, {6, ""}}}), "row 1 has no text", 1},
     };
     for (const Case& c : cases) {

@@ -12,27 +12,32 @@ using Args = std::vector<std::string>;
 
 namespace {
 
-Sprite* spriteOf(SceneObject* o) { return o ? o->getComponent<Sprite>() : nullptr; }
+Sprite* spriteOf(SceneObject* o) {
+    return o ? o->getComponent<Sprite>() : nullptr;
+}
 
 }  // namespace
 
 TEST(StgBase, AnswersEveryNameItsButtonsAndCallersUseByName) {
     const PlainStage stage;
     const MessageTable& table = stage.messageTable();
-    for (const char* name : {"moveStg", "setBgColliderAction", "ctrlGetItemTalk", "destroyZmItem", "setQuestionAns",
-                             "resetTalkMenu", "showPicDetail", "resetPicDetail", "setThinkComment", "setCharaAction",
-                             "setWrongModeTrue", "setWrongModeAns", "ctrlTalk", "setNextTalk", "setEndTalk",
-                             "setEndTalkNonSE", "setFileMenu", "setPersonActive"})
+    for (const char* name :
+         {"moveStg", "setBgColliderAction", "ctrlGetItemTalk", "destroyZmItem", "setQuestionAns",
+          "resetTalkMenu", "showPicDetail", "resetPicDetail", "setThinkComment", "setCharaAction",
+          "setWrongModeTrue", "setWrongModeAns", "ctrlTalk", "setNextTalk", "setEndTalk",
+          "setEndTalkNonSE", "setFileMenu", "setPersonActive"})
         EXPECT_TRUE(table.answers(name)) << name;
-    for (const char* name : {"moveStg", "setBgColliderAction", "ctrlGetItemTalk", "setQuestionAns", "setCharaAction",
-                             "ctrlTalk", "setNextTalk", "setEndTalk"})
+    for (const char* name : {"moveStg", "setBgColliderAction", "ctrlGetItemTalk", "setQuestionAns",
+                             "setCharaAction", "ctrlTalk", "setNextTalk", "setEndTalk"})
         EXPECT_NE(table.findList(name), nullptr) << name << " takes the button's arguments";
     for (const char* name :
-         {"scMoveStg", "scPlace1Talk", "scPlace2Talk", "scPlace2TalkSecond", "scPlace3Talk", "scPlace4Talk",
-          "scPlace5Talk", "scPlace6Talk", "scPlace7Talk", "scEventStart1", "scEventStart2", "scKaisouEnd",
-          "scFileMask", "scFadePackToTalk", "scFadePackToTalk2", "scFadePackToTalk3", "scFadePackToTalk4",
-          "scFadePackToTalk5", "scFadePackToTalk6", "scFadePackToTalk7", "scFadeOut", "scFadeIn", "scEndStg",
-          "scEndingStart", "scGameOver", "scKidutiAct", "scFadeInTapLock"})
+         {"scMoveStg",         "scPlace1Talk",      "scPlace2Talk",      "scPlace2TalkSecond",
+          "scPlace3Talk",      "scPlace4Talk",      "scPlace5Talk",      "scPlace6Talk",
+          "scPlace7Talk",      "scEventStart1",     "scEventStart2",     "scKaisouEnd",
+          "scFileMask",        "scFadePackToTalk",  "scFadePackToTalk2", "scFadePackToTalk3",
+          "scFadePackToTalk4", "scFadePackToTalk5", "scFadePackToTalk6", "scFadePackToTalk7",
+          "scFadeOut",         "scFadeIn",          "scEndStg",          "scEndingStart",
+          "scGameOver",        "scKidutiAct",       "scFadeInTapLock"})
         EXPECT_NE(table.findRoutineFloat(name), nullptr) << name;
     EXPECT_NE(table.findRoutine0("scStartGameOver"), nullptr);
 }
@@ -98,7 +103,8 @@ TEST(StgBase, SetMaskActsByStageNumber) {
         int depth;
         bool asksItemUse;
     };
-    const Case cases[] = {{1, 64, false}, {2, 64, false}, {3, 400, false}, {5, 400, true}, {6, 400, true}, {9, 64, false}};
+    const Case cases[] = {{1, 64, false}, {2, 64, false}, {3, 400, false},
+                          {5, 400, true}, {6, 400, true}, {9, 64, false}};
     for (const Case& c : cases) {
         GameTestWorld t;
         t.setTables(c.stage, stageTable({}));
@@ -119,12 +125,14 @@ TEST(StgBase, MainButtonsDimAndTurnOffThenComeBack) {
     TestStage* s = t.stage();
     const Color32 dimmed{70, 70, 70, 255}, normal{255, 255, 255, 255};
     auto state = [](SceneObject* b) {
-        return std::make_pair(b->getComponent<Sprite>()->color(), b->getComponent<BoxCollider>()->enabled());
+        return std::make_pair(b->getComponent<Sprite>()->color(),
+                              b->getComponent<BoxCollider>()->enabled());
     };
     s->setTwoButtonColorGray();
     EXPECT_EQ(state(g->goParrent.get()), std::make_pair(dimmed, false));
     EXPECT_EQ(state(g->goSearchButton.get()), std::make_pair(dimmed, false));
-    EXPECT_EQ(state(g->goFileButton.get()), std::make_pair(normal, true)) << "the file stays usable";
+    EXPECT_EQ(state(g->goFileButton.get()), std::make_pair(normal, true))
+        << "the file stays usable";
     s->setButtonColorGray();
     EXPECT_EQ(state(g->goFileButton.get()), std::make_pair(dimmed, false));
     s->setTwoButtonColorDefult();
@@ -155,10 +163,12 @@ TEST(StgBase, FileButtonColoursFollowTheCursorAndTabShown) {
     const Color32 dimmed{70, 70, 70, 255}, normal{255, 255, 255, 255};
 
     t.stage()->setFileButtonColor();
-    for (Sprite* s : {reset, down, item, personOff}) EXPECT_EQ(s->color(), dimmed) << s->gameObject().name();
+    for (Sprite* s : {reset, down, item, personOff})
+        EXPECT_EQ(s->color(), dimmed) << s->gameObject().name();
     for (Sprite* s : {up, itemOff, person}) EXPECT_EQ(s->color(), normal) << s->gameObject().name();
     t.stage()->resetFileButtonColor();
-    for (Sprite* s : {reset, down, item, personOff}) EXPECT_EQ(s->color(), normal) << s->gameObject().name();
+    for (Sprite* s : {reset, down, item, personOff})
+        EXPECT_EQ(s->color(), normal) << s->gameObject().name();
 }
 
 TEST(StgBase, ClosingTheTalkMenuLowersTheMaskAndRestoresTheButtons) {
@@ -183,7 +193,8 @@ TEST(StgBase, PlacingHelpersPutTemplatesUnderTheirLayerWithScaleOne) {
     GameTestWorld t;
     t.setTables(1, stageTable({}));
     t.enter(1);
-    t.w.resources().addTemplate("Thing", R"({"name": "Thing", "position": [5, 6, 0], "scale": [3, 3, 1]})");
+    t.w.resources().addTemplate("Thing",
+                                R"({"name": "Thing", "position": [5, 6, 0], "scale": [3, 3, 1]})");
     TestStage* s = t.stage();
     ObjRef kept;
     SceneObject* bottom = s->setBottomObj("Thing", kept);

@@ -9,7 +9,7 @@
 // A stage for the engine's tests: it writes every hook it receives into `journal` and, when
 // `startRow` is set, starts that row from StartStg the way a stage starts its first talk.
 class TestStage : public StgBase {
-public:
+  public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
@@ -40,7 +40,7 @@ public:
     // A routine StgBase does not have: the stage registers it in its own table.
     platform::Routine scOwnRoutine(float f);
 
-private:
+  private:
     void note(std::string line) { journal.push_back(std::move(line)); }
 };
 

@@ -37,11 +37,15 @@ TEST(TypingText, TypesOneCharacterAnIntervalApartAndEndsOneIntervalAfterTheLast)
     for (int frame = 1; frame <= 30 && endFrame == 0; ++frame) {
         t.run.frame();
         if (t.shownText() != last) changes[frame] = last = t.shownText();
-        if (t.tt->strMessageText.empty()) endFrame = frame;
-        else EXPECT_EQ(t.tt->bAnimeStatus, frame >= 4) << "typing from the first character, frame " << frame;
+        if (t.tt->strMessageText.empty())
+            endFrame = frame;
+        else
+            EXPECT_EQ(t.tt->bAnimeStatus, frame >= 4)
+                << "typing from the first character, frame " << frame;
     }
     // 0.1 s at 1/32 s a frame: a character every 4th frame; "@" is a line break.
-    EXPECT_EQ(changes, (std::map<int, std::string>{{4, "A"}, {8, "AB"}, {12, "AB\n"}, {16, "AB\nC"}}));
+    EXPECT_EQ(changes,
+              (std::map<int, std::string>{{4, "A"}, {8, "AB"}, {12, "AB\n"}, {16, "AB\nC"}}));
     EXPECT_EQ(endFrame, 20);
     EXPECT_FALSE(t.tt->bAnimeStatus);
     EXPECT_FALSE(t.tt->bAnimeStatusFirstLoad);
@@ -83,7 +87,8 @@ TEST(TypingText, CountsCodePointsNotBytes) {
         }
         EXPECT_EQ(seen, c.steps) << c.line;
         t.run.frame();
-        EXPECT_TRUE(t.tt->strMessageText.empty()) << c.line << ": ends one interval after its last character";
+        EXPECT_TRUE(t.tt->strMessageText.empty())
+            << c.line << ": ends one interval after its last character";
     }
 }
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/backend/headless/RecordingAudioOutput.h"
@@ -26,7 +26,8 @@ struct SoundAssets {
     fs::path root = fs::temp_directory_path() / ("gentou-app-" + std::to_string(::getpid()));
     SoundAssets() {
         fs::create_directories(root / "Resources/Audio");
-        for (const char* n : {"button", "cancel"}) std::ofstream(root / "Resources/Audio" / (std::string(n) + ".wav")) << "RIFF";
+        for (const char* n : {"button", "cancel"})
+            std::ofstream(root / "Resources/Audio" / (std::string(n) + ".wav")) << "RIFF";
     }
     ~SoundAssets() { fs::remove_all(root); }
 };

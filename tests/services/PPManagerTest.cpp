@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
@@ -102,9 +102,7 @@ TEST(PPManager, EveryWriteAndDeleteIsSavedAtOnce) {
     MemoryStore store;
     SaveWorld sw(store);
     int saves = store.saveCount();
-    auto expectSaved = [&](const char* what) {
-        EXPECT_EQ(store.saveCount(), ++saves) << what;
-    };
+    auto expectSaved = [&](const char* what) { EXPECT_EQ(store.saveCount(), ++saves) << what; };
     sw.pp->setPPTalk(1);
     expectSaved("setPPTalk");
     sw.pp->setPPPower(0.5f);

@@ -17,7 +17,7 @@ namespace {
 
 // A stage of the frame that writes down what its own hooks receive.
 class FrameStage : public InvestigationStage {
-public:
+  public:
     static const platform::MessageTable& messages() {
         static const platform::MessageTable table(&InvestigationStage::messages());
         return table;
@@ -53,7 +53,9 @@ public:
         co_return;
     }
     void setEndTalkGetItem(const Args& a) override { journal.push_back("GetItem " + a.at(0)); }
-    void setEndTalkSpecialProcessing(const Args& a) override { journal.push_back("Special " + a.at(0)); }
+    void setEndTalkSpecialProcessing(const Args& a) override {
+        journal.push_back("Special " + a.at(0));
+    }
     void setEndTalkAfterChara() override {
         journal.push_back("AfterChara");
         InvestigationStage::setEndTalkAfterChara();
@@ -67,7 +69,7 @@ public:
         InvestigationStage::setInitEndTalk();
     }
 
-protected:
+  protected:
     bool searchSpot(const std::string& name) override {
         if (std::find(spots.begin(), spots.end(), name) == spots.end()) return false;
         journal.push_back("spot " + name);
@@ -100,9 +102,10 @@ struct FrameWorld : GameTestWorld {
         w.resources().addText("CSV/common", stageTable({talkRow(""), talkRow("")}));
         w.resources().addText("CSV/think", stageTable({talkRow(""), talkRow(""), talkRow("")}));
         for (int n = 1; n <= 3; ++n)
-            w.resources().addTemplate("Bg_still/Bg0" + std::to_string(n),
-                                      R"({"name": "Bg0)" + std::to_string(n) +
-                                          R"(", "tag": "NormalBg", "components": [{"type": "Sprite", "depth": 60}]})");
+            w.resources().addTemplate(
+                "Bg_still/Bg0" + std::to_string(n),
+                R"({"name": "Bg0)" + std::to_string(n) +
+                    R"(", "tag": "NormalBg", "components": [{"type": "Sprite", "depth": 60}]})");
     }
     static std::string stageRow(const TableRow& row) {
         std::string line;
@@ -146,7 +149,11 @@ TEST(InvestigationFrame, SavePointsKeepAllOrOnlyTheLatest) {
         int errors;
     };
     const Case cases[] = {
-        {"keep-all keeps every row reached", false, {1, 10, 42}, {"Talk1=1", "Talk10=10", "Talk42=42"}, 0},
+        {"keep-all keeps every row reached",
+         false,
+         {1, 10, 42},
+         {"Talk1=1", "Talk10=10", "Talk42=42"},
+         0},
         {"keep-one keeps the latest", true, {1, 10, 42}, {"Talk42=42"}, 0},
         {"keep-one goes back to an earlier row", true, {42, 10}, {"Talk10=10"}, 0},
         // A flagged row the stage does not list is a data fault: the position already saved stays.
@@ -215,7 +222,11 @@ TEST(InvestigationFrame, AResumeReplaysTheLastListedSavePoint) {
     };
     const Case cases[] = {
         {"the last listed row wins", {{"Talk10", 10}, {"Talk42", 42}}, 42, true, true},
-        {"a value that is not its row is ignored", {{"Talk10", 10}, {"Talk42", 7}}, 10, false, false},
+        {"a value that is not its row is ignored",
+         {{"Talk10", 10}, {"Talk42", 7}},
+         10,
+         false,
+         false},
         {"a row whose talk is over resumes idle", {{"Talk10", 10}}, 10, false, false},
         {"an unlisted key is no save point", {{"Talk22", 22}}, 0, false, false},
         {"no save point resumes idle", {}, 0, false, false},
@@ -249,8 +260,20 @@ TEST(InvestigationFrame, ArrivalStartsTheFirstFirstVisitThatHolds) {
     };
     const Case cases[] = {
         {"first entry holds", false, false, false, false, true, {"scPlace2Talk"}},
-        {"its condition fails: the next one", false, false, true, false, true, {"scPlace2TalkSecond"}},
-        {"first already seen: the next one", true, false, false, false, true, {"scPlace2TalkSecond"}},
+        {"its condition fails: the next one",
+         false,
+         false,
+         true,
+         false,
+         true,
+         {"scPlace2TalkSecond"}},
+        {"first already seen: the next one",
+         true,
+         false,
+         false,
+         false,
+         true,
+         {"scPlace2TalkSecond"}},
         {"both seen: none", true, true, false, false, true, {}},
         {"an empty gauge plays the game over instead", false, false, false, true, true, {}},
     };
@@ -324,8 +347,10 @@ TEST(InvestigationFrame, SearchSpotsAnswerOnlyInSearchModeAndAnUnknownSpotLeaves
         q.enter(1);
         FrameStage* f = q.st();
         f->setSearchMode();
-        if (std::string(what) == "question") f->setQuestionMenu(1);
-        else f->setFileMenu();
+        if (std::string(what) == "question")
+            f->setQuestionMenu(1);
+        else
+            f->setFileMenu();
         f->journal.clear();
         f->setBgColliderAction({"spotA"});
         EXPECT_TRUE(f->journal.empty());
@@ -385,7 +410,8 @@ TEST(InvestigationFrame, TheThinkMarkFollowsTheFlagsOfThePlace) {
     EXPECT_FALSE(s->thinkA);
     SceneObject* mark = t.gm()->goThinkCheck.get();
     s->setSearchMode();
-    for (const auto& [place, shown] : std::vector<std::pair<int, bool>>{{2, true}, {1, false}, {3, false}}) {
+    for (const auto& [place, shown] :
+         std::vector<std::pair<int, bool>>{{2, true}, {1, false}, {3, false}}) {
         s->setThinkCheckPanel(place);
         EXPECT_EQ(mark->activeSelf(), shown) << "place " << place;
     }
@@ -397,10 +423,11 @@ namespace {
 
 // The chain's own first two steps, from data.
 class ChainStage : public InvestigationStage {
-public:
+  public:
     static const platform::MessageTable& messages() {
-        static const platform::MessageTable table = platform::MessageTable(&InvestigationStage::messages())
-                                                        .routine("scAfterRow", &ChainStage::scAfterRow);
+        static const platform::MessageTable table =
+            platform::MessageTable(&InvestigationStage::messages())
+                .routine("scAfterRow", &ChainStage::scAfterRow);
         return table;
     }
     const platform::MessageTable& messageTable() const override { return messages(); }
@@ -455,10 +482,12 @@ TEST(InvestigationFrame, TheFiveStepChainRunsInOrder) {
         s->bSearchMode = true;
         s->setEndTalkOption({std::to_string(row), "0"});
         const std::string r = std::to_string(row);
-        EXPECT_EQ(s->journal, (std::vector<std::string>{"GetItem " + r, "Special " + r, "AfterChara",
-                                                        "ButtonCtrl " + r, "InitEndTalk", "tail"}));
+        EXPECT_EQ(s->journal,
+                  (std::vector<std::string>{"GetItem " + r, "Special " + r, "AfterChara",
+                                            "ButtonCtrl " + r, "InitEndTalk", "tail"}));
         EXPECT_FALSE(s->bSearchMode);
-        EXPECT_TRUE(s->strCharaNumTmp.empty()) << "cleared after the chain took the shown-to character";
+        EXPECT_TRUE(s->strCharaNumTmp.empty())
+            << "cleared after the chain took the shown-to character";
         auto* move = t.gm()->goParrent->getComponent<platform::BoxCollider>();
         EXPECT_EQ(move->enabled(), row != 10) << "row 10 leaves the buttons to its routine";
     }

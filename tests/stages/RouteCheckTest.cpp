@@ -2,16 +2,15 @@
 // stage classes play.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "stages/investigation/Stg1.h"
@@ -52,12 +51,17 @@ MyLib::CsvGrid shipped(const std::string& name) {
 // A table from rows written as "text|save|control" (the other columns empty); "-" for a
 // missing control cell.
 MyLib::CsvGrid fixture(const std::vector<std::string>& rows) {
-    std::string text = "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,\r\n";
+    std::string text =
+        "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
+        "\r\n";
     for (const std::string& r : rows) {
         const size_t a = r.find('|'), b = r.find('|', a + 1);
-        const std::string body = r.substr(0, a), save = r.substr(a + 1, b - a - 1), control = r.substr(b + 1);
-        if (control == "-") text += body + ",1,,,," + save + "\r\n";  // the line stops before column 6
-        else text += body + ",1,,,," + save + "," + control + ",,,,,,,,,,\r\n";
+        const std::string body = r.substr(0, a), save = r.substr(a + 1, b - a - 1),
+                          control = r.substr(b + 1);
+        if (control == "-")
+            text += body + ",1,,,," + save + "\r\n";  // the line stops before column 6
+        else
+            text += body + ",1,,,," + save + "," + control + ",,,,,,,,,,\r\n";
     }
     return grid("fixture", text);
 }
@@ -94,7 +98,8 @@ std::map<std::string, std::map<int, std::set<int>>> layoutEntries() {
         const std::string table = cells[0].substr(1, cells[0].find(' ', 1) - 1);
         const int first = std::atoi(cells[1].c_str());
         std::stringstream stages(cells[3]);
-        for (std::string s; std::getline(stages, s, ',');) out[table][std::atoi(s.c_str())].insert(first);
+        for (std::string s; std::getline(stages, s, ',');)
+            out[table][std::atoi(s.c_str())].insert(first);
     }
     return out;
 }
@@ -114,8 +119,8 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
         routecheck::StageRoutes routes;
         std::vector<std::string> findings;
     };
-    const auto routes = [](std::vector<int> talks, std::vector<int> saves = {}, std::vector<int> questions = {},
-                           int gameOver = 0) {
+    const auto routes = [](std::vector<int> talks, std::vector<int> saves = {},
+                           std::vector<int> questions = {}, int gameOver = 0) {
         routecheck::StageRoutes r;
         r.stageTable = "stgT";
         r.stageTalks = std::move(talks);
@@ -125,22 +130,44 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
         return r;
     };
     const Case cases[] = {
-        {"a sound table", {"a||Next", "b|1|Question", "c||", "d||GameOver"}, routes({1, 3}, {2}, {2}, 4), {}},
+        {"a sound table",
+         {"a||Next", "b|1|Question", "c||", "d||GameOver"},
+         routes({1, 3}, {2}, {2}, 4),
+         {}},
         {"a talk into a question nobody asks",
          {"a||Next", "b||Question"},
          routes({1}),
-         {"stgT row 2: the talk from row 1 asks a question the stage does not know",
-          }},
-        {"a named row past the end", {"a||"}, routes({5}), {"stgT row 5: the code plays this row, but the table has no such row"}},
-        {"a named row that is blank", {"a||", "||", "c||"}, routes({2}), {"stgT row 2: the code starts a talk here, but the row is blank"}},
+         {
+             "stgT row 2: the talk from row 1 asks a question the stage does not know",
+         }},
+        {"a named row past the end",
+         {"a||"},
+         routes({5}),
+         {"stgT row 5: the code plays this row, but the table has no such row"}},
+        {"a named row that is blank",
+         {"a||", "||", "c||"},
+         routes({2}),
+         {"stgT row 2: the code starts a talk here, but the row is blank"}},
         {"a named row inside a talk",
          {"a||Next", "b||"},
          routes({2}),
          {"stgT row 2: the code starts a talk here, but the row before steps into it"}},
-        {"a talk into a blank row", {"a||Next", "||"}, routes({1}), {"stgT row 2: the talk from row 1 steps into a blank row"}},
-        {"a talk off the end", {"a||Next"}, routes({1}), {"stgT row 1: the talk from row 1 runs off the table"}},
-        {"a missing control cell", {"a||-"}, routes({1}), {"stgT row 1: the row has no control word"}},
-        {"an unknown control word", {"a||Nxet"}, routes({1}), {"stgT row 1: unknown control word \"Nxet\""}},
+        {"a talk into a blank row",
+         {"a||Next", "||"},
+         routes({1}),
+         {"stgT row 2: the talk from row 1 steps into a blank row"}},
+        {"a talk off the end",
+         {"a||Next"},
+         routes({1}),
+         {"stgT row 1: the talk from row 1 runs off the table"}},
+        {"a missing control cell",
+         {"a||-"},
+         routes({1}),
+         {"stgT row 1: the row has no control word"}},
+        {"an unknown control word",
+         {"a||Nxet"},
+         routes({1}),
+         {"stgT row 1: unknown control word \"Nxet\""}},
         {"a save flag off the list",
          {"a|1|"},
          routes({1}),
@@ -152,8 +179,12 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
         {"a question row that asks nothing",
          {"a||"},
          routes({1}, {}, {1}),
-         {"stgT row 1: the code asks its question here, but the row does not open the question menu"}},
-        {"a game over that ends elsewhere", {"a||"}, routes({}, {}, {}, 1), {"stgT row 1: the game-over talk does not end on GameOver"}},
+         {"stgT row 1: the code asks its question here, but the row does not open the question "
+          "menu"}},
+        {"a game over that ends elsewhere",
+         {"a||"},
+         routes({}, {}, {}, 1),
+         {"stgT row 1: the game-over talk does not end on GameOver"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,15 +194,16 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
 
 TEST(RouteCheck, SharedTalksStopShortOfEveryEntryRowAndEndOnTheirOwnWords) {
     const MyLib::CsvGrid common = fixture({"a||Next", "b||", "c||Next", "d||Question"});
-    EXPECT_EQ(texts(routecheck::checkShared(common, "common", Kind::Common, {1, 2})),
-              std::vector<std::string>{"common row 2: the talk from row 1 runs into another entry row"});
+    EXPECT_EQ(
+        texts(routecheck::checkShared(common, "common", Kind::Common, {1, 2})),
+        std::vector<std::string>{"common row 2: the talk from row 1 runs into another entry row"});
     EXPECT_EQ(texts(routecheck::checkShared(common, "common", Kind::Common, {1, 3})),
               std::vector<std::string>{"common row 4: unknown control word \"Question\""})
         << "a common talk can only end";
     const MyLib::CsvGrid think = fixture({"a||Teiji", "b|1|"});
     EXPECT_EQ(texts(routecheck::checkShared(think, "think", Kind::Think, {1, 2})),
-              std::vector<std::string>{
-                  "think row 2: a save flag in a shared table (a present step would save it as a stage row)"});
+              std::vector<std::string>{"think row 2: a save flag in a shared table (a present step "
+                                       "would save it as a stage row)"});
 }
 
 TEST(RouteCheck, StageOneTablesCarryEveryRouteTheStageCodePlays) {
@@ -187,7 +219,8 @@ TEST(RouteCheck, StageOneTablesCarryEveryRouteTheStageCodePlays) {
         // The stage's own lists and the layout page say the same.
         const std::set<int> played(rows.begin(), rows.end());
         EXPECT_EQ(played, layout.at(table).at(1));
-        EXPECT_EQ(texts(routecheck::checkShared(shipped(table), table, kind, allEntries(layout.at(table)))),
+        EXPECT_EQ(texts(routecheck::checkShared(shipped(table), table, kind,
+                                                allEntries(layout.at(table)))),
                   std::vector<std::string>{});
     }
 }
@@ -196,12 +229,14 @@ TEST(RouteCheck, StageOneTablesCarryEveryRouteTheStageCodePlays) {
 // nothing: step 1 and 2 only the classroom and the corridor are open, the gym from step 3.
 TEST(RouteCheck, StageOneHasAThoughtForEveryStepAndOpenPlace) {
     const Stg1 stage;
-    const std::map<int, std::vector<int>> openPlaces = {{1, {1}}, {2, {1, 2}}, {3, {1, 2}}, {4, {1, 2, 3}}};
+    const std::map<int, std::vector<int>> openPlaces = {
+        {1, {1}}, {2, {1, 2}}, {3, {1, 2}}, {4, {1, 2, 3}}};
     for (const auto& [step, places] : openPlaces)
         for (int place : places) {
-            const bool found = std::any_of(stage.thinkTable.begin(), stage.thinkTable.end(), [&](const ThinkEntry& e) {
-                return e.step == step && (e.place == 0 || e.place == place);
-            });
+            const bool found = std::any_of(
+                stage.thinkTable.begin(), stage.thinkTable.end(), [&](const ThinkEntry& e) {
+                    return e.step == step && (e.place == 0 || e.place == place);
+                });
             EXPECT_TRUE(found) << "Step" << step << " at place " << place;
         }
 }
@@ -212,7 +247,8 @@ namespace {
 void spotsIn(const nlohmann::json& object, std::set<std::string>& out) {
     for (const auto& c : object.value("components", nlohmann::json::array()))
         if (c.value("type", "") == "BtnMng" && c.value("strFuncName", "") == "setBgColliderAction")
-            for (const auto& a : c.value("strArrArg", nlohmann::json::array())) out.insert(a.get<std::string>());
+            for (const auto& a : c.value("strArrArg", nlohmann::json::array()))
+                out.insert(a.get<std::string>());
     for (const auto& child : object.value("children", nlohmann::json::array())) spotsIn(child, out);
 }
 
@@ -222,8 +258,11 @@ void spotsIn(const nlohmann::json& object, std::set<std::string>& out) {
 // a table entry no picture carries is a route nobody can take.
 TEST(RouteCheck, StageOneSearchesEverySpotOfItsPlacesAndNothingElse) {
     std::set<std::string> spots;
-    for (const char* path : {"Bg_still/Bg01", "Bg_still/Bg02", "Bg_still/Bg03", "Item/Item1", "Item/Item2"})
-        spotsIn(nlohmann::json::parse(readFile(sourceDir() + "/assets/Resources/" + path + ".json")), spots);
+    for (const char* path :
+         {"Bg_still/Bg01", "Bg_still/Bg02", "Bg_still/Bg03", "Item/Item1", "Item/Item2"})
+        spotsIn(
+            nlohmann::json::parse(readFile(sourceDir() + "/assets/Resources/" + path + ".json")),
+            spots);
     std::set<std::string> table;
     for (const Stg1::SearchRow& r : Stg1::searchTable()) table.insert(r.spot);
     EXPECT_EQ(spots, table);
@@ -236,8 +275,10 @@ TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
     routes.stageTalks = {1, 2, 4};
     routes.endsMustBeRouted = true;
     routes.routedEnds = {1};
-    EXPECT_EQ(texts(routecheck::checkStage(table, routes)),
-              std::vector<std::string>{"stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on"});
+    EXPECT_EQ(
+        texts(routecheck::checkStage(table, routes)),
+        std::vector<std::string>{
+            "stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on"});
     const MyLib::CsvGrid saved = fixture({"a|1|", "b|1|Next", "c|1|"});
     routes.stageTalks = {1, 2};
     routes.savePoints = {1, 2, 3};
@@ -246,8 +287,9 @@ TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
         << "a routed end is a way on from a save point too";
     routes.routedEnds = {1};
     EXPECT_EQ(texts(routecheck::checkStage(saved, routes)),
-              (std::vector<std::string>{"stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on",
-                                        "stgT row 3: a save point that ends its talk: a resume here has no way on"}));
+              (std::vector<std::string>{
+                  "stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on",
+                  "stgT row 3: a save point that ends its talk: a resume here has no way on"}));
 }
 
 namespace {
@@ -269,5 +311,6 @@ routecheck::StageRoutes trialRoutes(const TrialStage& stage, const std::string& 
 
 TEST(RouteCheck, StageTwosTableCarriesEveryRouteTheTrialPlays) {
     const Stg2 stage;
-    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg2"), trialRoutes(stage, "stg2"))), std::vector<std::string>{});
+    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg2"), trialRoutes(stage, "stg2"))),
+              std::vector<std::string>{});
 }

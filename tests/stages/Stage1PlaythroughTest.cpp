@@ -1,7 +1,6 @@
 // Stage 1 played from the title as a player plays it, on the shipped data, by the routes in
 // data/routes (the autoplayer replays the same files).
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,14 +22,36 @@ using Expected = std::map<std::string, std::string>;
 
 // What the store must hold at each mark of the stage's route ("" = absent).
 const std::map<std::string, Expected> kAtMark = {
-    {"classroom", {{"Start", "1"}, {"Talk1", "1"}, {"Talk10", "10"}, {"Chara1", "1"}, {"Bg", "1"}, {"Step", "1"}}},
+    {"classroom",
+     {{"Start", "1"},
+      {"Talk1", "1"},
+      {"Talk10", "10"},
+      {"Chara1", "1"},
+      {"Bg", "1"},
+      {"Step", "1"}}},
     {"items", {{"Item1", "1"}, {"Item2", "2"}, {"Talk11", ""}}},
-    {"question", {{"ThinkKyousitu1", "1"}, {"Talk11", "11"}, {"Talk12", "12"}, {"Talk22", "22"}, {"Talk42", "42"},
-                  {"PlaceButton2", ""}}},
-    {"answered", {{"PlaceButton2", "2"}, {"Talk63", "63"}, {"Talk79", "79"}, {"Step", "2"}, {"Chara2", "2"},
-                  {"Talk55", ""}}},
-    {"corridor", {{"FirstPlace2", "2"}, {"PlaceButton3", "3"}, {"Talk89", "89"}, {"Talk119", "119"}, {"Step", "3"},
-                  {"Bg", "2"}, {"Talk1", "1"}}},
+    {"question",
+     {{"ThinkKyousitu1", "1"},
+      {"Talk11", "11"},
+      {"Talk12", "12"},
+      {"Talk22", "22"},
+      {"Talk42", "42"},
+      {"PlaceButton2", ""}}},
+    {"answered",
+     {{"PlaceButton2", "2"},
+      {"Talk63", "63"},
+      {"Talk79", "79"},
+      {"Step", "2"},
+      {"Chara2", "2"},
+      {"Talk55", ""}}},
+    {"corridor",
+     {{"FirstPlace2", "2"},
+      {"PlaceButton3", "3"},
+      {"Talk89", "89"},
+      {"Talk119", "119"},
+      {"Step", "3"},
+      {"Bg", "2"},
+      {"Talk1", "1"}}},
     {"gym", {{"FirstPlace3", "3"}, {"Talk127", "127"}, {"Step", "4"}, {"Bg", "3"}}},
 };
 
@@ -72,7 +93,8 @@ TEST(Stage1Playthrough, ANewGameFromTheTitleClearsStageOne) {
     std::string error;
     ASSERT_TRUE(p.play("new-game", error)) << error;
     ASSERT_TRUE(p.play("stg1", error)) << error;
-    EXPECT_EQ(marks.reached, (std::vector<std::string>{"classroom", "items", "question", "answered", "corridor", "gym"}));
+    EXPECT_EQ(marks.reached, (std::vector<std::string>{"classroom", "items", "question", "answered",
+                                                       "corridor", "gym"}));
     EXPECT_EQ(p.w().sceneName(), "GameResult");
     EXPECT_EQ(p.value("ClearStgNum"), "1");
     EXPECT_EQ(p.value("ChallengeStgNum"), "2");

@@ -20,8 +20,9 @@ namespace {
 
 std::string shippedTable(const std::string& name) {
     const char* dir = std::getenv("GENTOU_SOURCE_DIR");
-    std::ifstream in(std::string(dir ? dir : GENTOU_SOURCE_DIR) + "/assets/Resources/CSV/" + name + ".csv",
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(dir ? dir : GENTOU_SOURCE_DIR) + "/assets/Resources/CSV/" + name + ".csv",
+        std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -136,11 +137,14 @@ TEST(Stage1, TheQuestionOpensTheCorridorAndTakesOneAnswer) {
     Stg1* s = t.st();
     s->ctrlTalk(Stg1::kRowQuestion);
     t.run.seconds(0.2);
-    ASSERT_TRUE(t.run.until([&] { return s->goQuestionMenu.get() != nullptr || !(t.tapTalk(), true); }, 30));
-    EXPECT_EQ(s->goQuestionText->getComponent<platform::Label>()->text(), "―行動を選択してください―");
+    ASSERT_TRUE(t.run.until(
+        [&] { return s->goQuestionMenu.get() != nullptr || !(t.tapTalk(), true); }, 30));
+    EXPECT_EQ(s->goQuestionText->getComponent<platform::Label>()->text(),
+              "―行動を選択してください―");
     EXPECT_FALSE(s->goQuestionAns3->activeSelf());
     s->setQuestionAns({"3"});
-    EXPECT_NE(s->goQuestionMenu.get(), nullptr) << "an answer the question has not: the question stays";
+    EXPECT_NE(s->goQuestionMenu.get(), nullptr)
+        << "an answer the question has not: the question stays";
     EXPECT_FALSE(s->bPlaceButton2);
     s->setQuestionAns({"2"});
     s->setQuestionAns({"1"});  // a second tap on its way in
@@ -232,7 +236,8 @@ TEST(Stage1, AResumeGoesBackToTheHighestListedSavePointReached) {
         }
         t.run.seconds(8);
         EXPECT_EQ(s->goHelp.get(), nullptr) << "a resumed stage never shows the help by itself";
-        for (int row : c.saved) EXPECT_EQ(t.store.getInt("Talk" + std::to_string(row)), row) << "nothing saved is lost";
+        for (int row : c.saved)
+            EXPECT_EQ(t.store.getInt("Talk" + std::to_string(row)), row) << "nothing saved is lost";
     }
 }
 
@@ -253,7 +258,8 @@ TEST(Stage1, ShowingAnItemIsAnsweredByTheGymsCharacterOnly) {
         const char* chara;
         bool talks;
     };
-    const Case cases[] = {{"Item1", "6", true}, {"Item2", "6", true}, {"Item4", "6", false}, {"Item1", "1", false}};
+    const Case cases[] = {
+        {"Item1", "6", true}, {"Item2", "6", true}, {"Item4", "6", false}, {"Item1", "1", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + " to " + c.chara);
         Stage1World t;

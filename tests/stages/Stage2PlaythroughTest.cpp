@@ -47,9 +47,12 @@ TEST(Stage2Playthrough, FromStageOnesClearIntoTheCourtAndToItsClear) {
         if (mark == "topics") {
             EXPECT_EQ(p.value("Talk94"), "94");
             EXPECT_EQ(p.value("Talk103"), "103");
-            EXPECT_TRUE(s->goBgSaiban->findChild("bg_saiban2")->getComponent<platform::Sprite>()->enabled());
+            EXPECT_TRUE(s->goBgSaiban->findChild("bg_saiban2")
+                            ->getComponent<platform::Sprite>()
+                            ->enabled());
         } else if (mark == "suicide") {
-            EXPECT_EQ(s->listItem, (std::vector<std::string>{"Item1", "Item2", "Item5", "Item3", "Item4", "Item6"}));
+            EXPECT_EQ(s->listItem, (std::vector<std::string>{"Item1", "Item2", "Item5", "Item3",
+                                                             "Item4", "Item6"}));
             EXPECT_EQ(p.value("Talk208"), "208");
             EXPECT_EQ(p.value("PlaceButton2"), "2");
         } else if (mark == "present") {
@@ -67,7 +70,8 @@ TEST(Stage2Playthrough, FromStageOnesClearIntoTheCourtAndToItsClear) {
         return true;
     };
     ASSERT_TRUE(p.play("stg2", error)) << error;
-    EXPECT_EQ(reached, (std::vector<std::string>{"topics", "suicide", "present", "picture", "reasoning"}));
+    EXPECT_EQ(reached,
+              (std::vector<std::string>{"topics", "suicide", "present", "picture", "reasoning"}));
     EXPECT_EQ(p.w().sceneName(), "GameResult");
     EXPECT_EQ(p.value("ClearStgNum"), "2");
     EXPECT_EQ(p.value("ChallengeStgNum"), "3");
@@ -101,16 +105,20 @@ TEST(Stage2Playthrough, AResumedTrialKeepsItsFileAndItsLastSavePoint) {
         p.player.onMark = [](const std::string& mark) { return mark != "present"; };
         EXPECT_FALSE(p.play("stg2", error));
         EXPECT_EQ(p.value("Talk236"), "236");
-        for (const std::string& key : p.game.store().keys()) saved.emplace_back(key, *p.game.store().find(key));
+        for (const std::string& key : p.game.store().keys())
+            saved.emplace_back(key, *p.game.store().find(key));
     }
     PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
         for (const auto& [key, value] : saved)
             std::visit(
                 [&, k = key](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, int>) store.setInt(k, v);
-                    else if constexpr (std::is_same_v<V, float>) store.setFloat(k, v);
-                    else store.setString(k, v);
+                    if constexpr (std::is_same_v<V, int>)
+                        store.setInt(k, v);
+                    else if constexpr (std::is_same_v<V, float>)
+                        store.setFloat(k, v);
+                    else
+                        store.setString(k, v);
                 },
                 value);
     });

@@ -21,13 +21,16 @@ namespace {
 // routes rest on.
 std::string trialTable() {
     std::map<int, TableRow> special;
-    for (int q : {104, 122, 149, 162, 201, 215, 222, 233, 316, 333, 379, 398}) special[q] = {{6, "Question"}};
+    for (int q : {104, 122, 149, 162, 201, 215, 222, 233, 316, 333, 379, 398})
+        special[q] = {{6, "Question"}};
     for (int r : {220, 241, 249, 274, 326, 386}) special[r] = {{6, ""}, {7, "Miss"}};
     for (int r : {236, 270, 287, 336, 401}) special[r] = {{6, ""}, {7, "Good"}};
     for (int r : {121, 137, 176, 195}) special[r] = {{6, "Next"}};
     special[240] = {{6, "Teiji"}, {14, "証拠を"}};
     for (int r : {1, 94, 208, 236, 287, 441, 456}) special[r][5] = "1";
-    std::string text = "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,\r\n";
+    std::string text =
+        "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
+        "\r\n";
     for (int r = 1; r <= 460; ++r) {
         TableRow row{{0, "r" + std::to_string(r)}, {1, "17"}, {6, ""}};
         for (const auto& [c, v] : special[r]) row[c] = v;
@@ -80,8 +83,14 @@ TEST(Stage2, ANewTrialFilesItsStartingEntriesAndHidesTheAdPanel) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->listItem, (std::vector<std::string>{"Item1", "Item2"}));
     EXPECT_EQ(s->listChara, (std::vector<std::string>{"Chara1", "Chara3", "Chara10", "Chara13"}));
-    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
-             {"Item1", 1}, {"Item2", 2}, {"Chara1", 1}, {"Chara13", 13}, {"Chara3", 3}, {"Chara10", 10}, {"Talk1", 1}, {"Bg", 12}})
+    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{{"Item1", 1},
+                                                                             {"Item2", 2},
+                                                                             {"Chara1", 1},
+                                                                             {"Chara13", 13},
+                                                                             {"Chara3", 3},
+                                                                             {"Chara10", 10},
+                                                                             {"Talk1", 1},
+                                                                             {"Bg", 12}})
         EXPECT_EQ(t.store.getInt(key), value) << key;
     EXPECT_TRUE(t.gm()->bSaibanPart);
     EXPECT_EQ(s->iNowBg, 12);
@@ -124,7 +133,8 @@ TEST(Stage2, AnswersAreRoutedByTheQuestionsTitleWithTheirCosts) {
         ASSERT_NE(s->goQuestionMenu.get(), nullptr);
         EXPECT_EQ(t.menuTitle(), c.title);
         EXPECT_FLOAT_EQ(t.gauge(false)->fillAmount(), c.previewed);
-        EXPECT_EQ(s->goQuestionAns3->activeSelf(), c.row == 104) << "two answers but on the topics menu";
+        EXPECT_EQ(s->goQuestionAns3->activeSelf(), c.row == 104)
+            << "two answers but on the topics menu";
         s->setQuestionAns({std::to_string(c.answer)});
         EXPECT_EQ(s->goQuestionMenu.get(), nullptr);
         EXPECT_EQ(t.playing(), c.plays);
@@ -141,9 +151,9 @@ TEST(Stage2, APreviewNeverGoesBelowZeroAndTheAnswersRowCommitsOrGivesItBack) {
         float shown, hidden;  // after the answer's row has played
     };
     const Case cases[] = {
-        {1.0f, 1, 0.7f, 0.7f},   // "Miss" takes the previewed 0.3
-        {1.0f, 2, 1.0f, 1.0f},   // "Good" gives the preview back
-        {0.2f, 2, 0.2f, 0.2f},   // previewed to 0, given back
+        {1.0f, 1, 0.7f, 0.7f},  // "Miss" takes the previewed 0.3
+        {1.0f, 2, 1.0f, 1.0f},  // "Good" gives the preview back
+        {0.2f, 2, 0.2f, 0.2f},  // previewed to 0, given back
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + " answer " + std::to_string(c.answer));
@@ -194,14 +204,16 @@ TEST(Stage2, TopicsAreMarkedAndAllFourLeadOnToRow208) {
     s->ctrlTalk(201);
     EXPECT_EQ(s->goQuestionMenu.get(), nullptr) << "the menu does not stay up";
     EXPECT_EQ(t.playing(), 208);
-    EXPECT_FALSE(s->bHakkenjikokuSelect || s->bKyoukiSelect || s->bHakkenjiSelect || s->bGenbaSelect);
+    EXPECT_FALSE(s->bHakkenjikokuSelect || s->bKyoukiSelect || s->bHakkenjiSelect ||
+                 s->bGenbaSelect);
 }
 
 TEST(Stage2, ItemsComeOnceAsTheTalkStepsOntoTheirRows) {
     TrialWorld t;
     t.enter(2);
     Stg2* s = t.st();
-    for (const auto& [row, item] : std::vector<std::pair<int, std::string>>{{122, "Item5"}, {138, "Item3"}, {177, "Item4"}, {196, "Item6"}}) {
+    for (const auto& [row, item] : std::vector<std::pair<int, std::string>>{
+             {122, "Item5"}, {138, "Item3"}, {177, "Item4"}, {196, "Item6"}}) {
         SCOPED_TRACE(item);
         s->setNextTalkOption(row);
         EXPECT_EQ(s->listItem.back(), item);
@@ -255,7 +267,8 @@ TEST(Stage2, TheFileCostFollowsWhatWasShownLast) {
 }
 
 TEST(Stage2, AnEntryShownInsteadOfAnItemIsWrongUntilTheStepIsPassed) {
-    for (const auto& [restored, reply] : std::vector<std::pair<int, int>>{{0, 241}, {236, 241}, {262, 393}}) {
+    for (const auto& [restored, reply] :
+         std::vector<std::pair<int, int>>{{0, 241}, {236, 241}, {262, 393}}) {
         SCOPED_TRACE(restored);
         TrialWorld t;
         t.enter(2);
@@ -264,7 +277,8 @@ TEST(Stage2, AnEntryShownInsteadOfAnItemIsWrongUntilTheStepIsPassed) {
         s->ctrlTalk(240);
         s->setUseCharaItemAction("Chara5", "11");
         EXPECT_EQ(t.playing(), reply);
-        EXPECT_EQ(s->itemReply("Item1"), restored > 263 ? 393 : 241) << "items pass only beyond 263";
+        EXPECT_EQ(s->itemReply("Item1"), restored > 263 ? 393 : 241)
+            << "items pass only beyond 263";
     }
 }
 
@@ -276,8 +290,10 @@ TEST(Stage2, WrongModeHitAndMiss) {
         Stg2* s = t.st();
         s->setWrongModeStart();
         ASSERT_NE(s->goWrongModeBg.get(), nullptr);
-        if (hit) s->setWrongModeTrue();
-        else s->setWrongMode();
+        if (hit)
+            s->setWrongModeTrue();
+        else
+            s->setWrongMode();
         EXPECT_EQ(s->bTriggerPoint, hit);
         s->setWrongModeAns();
         EXPECT_EQ(t.playing(), hit ? 287 : 274);
@@ -309,7 +325,8 @@ TEST(Stage2, AResumeAtAGameOverRowIsDeadAndBeyondTheStepTheReplyIsPassed) {
         int restored;
         bool dead;
     };
-    const Case cases[] = {{{1, 236, 441}, 441, true}, {{1, 456}, 456, true}, {{1, 287}, 287, false}, {{}, 0, false}};
+    const Case cases[] = {
+        {{1, 236, 441}, 441, true}, {{1, 456}, 456, true}, {{1, 287}, 287, false}, {{}, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.restored);
         TrialWorld t;
@@ -323,7 +340,8 @@ TEST(Stage2, AResumeAtAGameOverRowIsDeadAndBeyondTheStepTheReplyIsPassed) {
         EXPECT_NE(t.w.find("Bg12(Clone)"), nullptr) << "the court is rebuilt";
         EXPECT_EQ(s->itemReply("Item1"), c.restored > 263 ? 393 : 241);
         if (c.restored == 0) {
-            EXPECT_EQ(t.playing(), 1) << "with no save point the court starts over rather than waiting for ever";
+            EXPECT_EQ(t.playing(), 1)
+                << "with no save point the court starts over rather than waiting for ever";
         }
     }
 }

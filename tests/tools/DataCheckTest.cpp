@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
-#include "engine/SpeakerTable.h"
 #include "engine/ScriptWords.h"
+#include "engine/SpeakerTable.h"
 #include "engine/StgBase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"

@@ -21,7 +21,8 @@ constexpr double kTalkGoneSeconds = 1.0;
 
 std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -51,14 +52,16 @@ bool parseRoute(std::string_view name, std::string_view text, Route& route, std:
         std::string_view line = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++lineNo;
-        if (const size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
+        if (const size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
         line = trim(line);
         if (line.empty()) continue;
         const size_t space = line.find(' ');
         RouteStep step;
         step.line = lineNo;
         step.verb = std::string(line.substr(0, space));
-        const std::string_view rest = space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
+        const std::string_view rest =
+            space == std::string_view::npos ? std::string_view() : trim(line.substr(space));
         const auto fail = [&](const std::string& why) {
             error = std::string(name) + ":" + std::to_string(lineNo) + ": " + why;
             return false;
@@ -73,7 +76,8 @@ bool parseRoute(std::string_view name, std::string_view text, Route& route, std:
             if (at == std::string_view::npos) return fail("read needs 'OBJECT until SCENE'");
             step.target = std::string(trim(rest.substr(0, at)));
             step.until = std::string(trim(rest.substr(at + 7)));
-            if (step.target.empty() || step.until.empty()) return fail("read needs 'OBJECT until SCENE'");
+            if (step.target.empty() || step.until.empty())
+                return fail("read needs 'OBJECT until SCENE'");
         } else if (step.verb == "wait") {
             const std::string value(rest);
             char* endp = nullptr;
@@ -122,7 +126,8 @@ bool RoutePlayer::readTalk(double seconds) {
             if (activeObject(world_, kTalkWindow)) {
                 goneFor = 0;
                 // A card handed out in the middle of a talk is read and closed before it goes on.
-                if (!tapIfFree(world_, kCardClose, run_.frameTime())) tapIfFree(world_, kTalkTap, run_.frameTime());
+                if (!tapIfFree(world_, kCardClose, run_.frameTime()))
+                    tapIfFree(world_, kTalkTap, run_.frameTime());
                 return false;
             }
             goneFor += run_.frameTime();

@@ -47,7 +47,7 @@ bool parseRoute(std::string_view name, std::string_view text, Route& route, std:
 bool loadRoute(const std::string& path, Route& route, std::string& error);
 
 class RoutePlayer {
-public:
+  public:
     // Longest a step waits for what it needs, in game seconds.
     static constexpr double kStepTimeout = 60.0;
     static constexpr double kTalkTimeout = 600.0;
@@ -68,7 +68,7 @@ public:
     bool readTalk(double seconds = kTalkTimeout);
     bool untilScene(std::string_view scene, double seconds = kStepTimeout);
 
-private:
+  private:
     platform::World& world_;
     platform::headless::HeadlessRunner& run_;
 };

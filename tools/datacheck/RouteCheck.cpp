@@ -36,8 +36,9 @@ bool blank(const MyLib::CsvGrid& grid, int row) {
 
 }  // namespace
 
-std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind, int first,
-                               const std::vector<int>& otherEntries, std::string* endWord, int* endRow) {
+std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind,
+                               int first, const std::vector<int>& otherEntries,
+                               std::string* endWord, int* endRow) {
     std::vector<Finding> out;
     if (first < 1 || first >= grid.rows()) {
         out.push_back({table, first, "the code plays this row, but the table has no such row"});
@@ -48,21 +49,27 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
         return out;
     }
     // (In the shared tables the talk before reports running into this one.)
-    if (otherEntries.empty() && first > 1 && !blank(grid, first - 1) && grid.is(first - 1, col::kColControl, "Next"))
-        out.push_back({table, first, "the code starts a talk here, but the row before steps into it"});
+    if (otherEntries.empty() && first > 1 && !blank(grid, first - 1) &&
+        grid.is(first - 1, col::kColControl, "Next"))
+        out.push_back(
+            {table, first, "the code starts a talk here, but the row before steps into it"});
     std::set<int> seen;
     for (int row = first;; ++row) {
         if (row >= grid.rows()) {
-            out.push_back({table, row - 1, "the talk from row " + std::to_string(first) + " runs off the table"});
+            out.push_back({table, row - 1,
+                           "the talk from row " + std::to_string(first) + " runs off the table"});
             return out;
         }
         if (row != first && blank(grid, row)) {
-            out.push_back({table, row, "the talk from row " + std::to_string(first) + " steps into a blank row"});
+            out.push_back(
+                {table, row,
+                 "the talk from row " + std::to_string(first) + " steps into a blank row"});
             return out;
         }
         if (row != first && contains(otherEntries, row)) {
-            out.push_back({table, row,
-                           "the talk from row " + std::to_string(first) + " runs into another entry row"});
+            out.push_back(
+                {table, row,
+                 "the talk from row " + std::to_string(first) + " runs into another entry row"});
             return out;
         }
         const MyLib::Cell control = grid.at(row, col::kColControl);
@@ -72,7 +79,8 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
             return out;
         }
         if (*control == "Next") continue;
-        if (!endsTalk(kind, *control)) out.push_back({table, row, "unknown control word \"" + std::string(*control) + "\""});
+        if (!endsTalk(kind, *control))
+            out.push_back({table, row, "unknown control word \"" + std::string(*control) + "\""});
         if (endWord) *endWord = std::string(*control);
         if (endRow) *endRow = row;
         return out;
@@ -82,30 +90,42 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
 std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& routes) {
     const std::string& name = routes.stageTable;
     std::vector<Finding> out;
-    const auto add = [&](std::vector<Finding> more) { out.insert(out.end(), more.begin(), more.end()); };
+    const auto add = [&](std::vector<Finding> more) {
+        out.insert(out.end(), more.begin(), more.end());
+    };
     for (int row : routes.stageTalks) {
         std::string word = "-";
         int end = 0;
         add(checkTalk(stage, name, Kind::Stage, row, {}, &word, &end));
         if (word == "Question" && !contains(routes.questionRows, end))
-            out.push_back({name, end, "the talk from row " + std::to_string(row) + " asks a question the stage does not know"});
+            out.push_back({name, end,
+                           "the talk from row " + std::to_string(row) +
+                               " asks a question the stage does not know"});
         if (word.empty() && routes.endsMustBeRouted && !contains(routes.routedEnds, end))
-            out.push_back({name, end, "the talk from row " + std::to_string(row) +
-                                          " ends where the stage starts nothing: no way on"});
+            out.push_back({name, end,
+                           "the talk from row " + std::to_string(row) +
+                               " ends where the stage starts nothing: no way on"});
     }
     for (int row : routes.questionRows)
         if (!stage.is(row, col::kColControl, "Question"))
-            out.push_back({name, row, "the code asks its question here, but the row does not open the question menu"});
+            out.push_back(
+                {name, row,
+                 "the code asks its question here, but the row does not open the question menu"});
     for (int row : routes.gameOverRows) {
         std::string end;
         add(checkTalk(stage, name, Kind::Stage, row, {}, &end));
-        if (end != "GameOver") out.push_back({name, row, "the game-over talk does not end on GameOver"});
+        if (end != "GameOver")
+            out.push_back({name, row, "the game-over talk does not end on GameOver"});
     }
     for (int r = 1; r < stage.rows(); ++r) {
         const bool flagged = stage.is(r, col::kColSave, "1");
         const bool listed = contains(routes.savePoints, r);
-        if (flagged && !listed) out.push_back({name, r, "a save flag on a row that is not one of the stage's save points"});
-        if (listed && !flagged) out.push_back({name, r, "one of the stage's save points, but the row carries no save flag"});
+        if (flagged && !listed)
+            out.push_back(
+                {name, r, "a save flag on a row that is not one of the stage's save points"});
+        if (listed && !flagged)
+            out.push_back(
+                {name, r, "one of the stage's save points, but the row carries no save flag"});
     }
     for (int row : routes.savePoints) {
         if (row >= stage.rows()) {
@@ -116,7 +136,8 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
         const MyLib::Cell control = stage.at(row, col::kColControl);
         if (routes.endsMustBeRouted && control && (control->empty() || *control == "StgEnd") &&
             !contains(routes.routedEnds, row))
-            out.push_back({name, row, "a save point that ends its talk: a resume here has no way on"});
+            out.push_back(
+                {name, row, "a save point that ends its talk: a resume here has no way on"});
     }
     return out;
 }
@@ -131,7 +152,9 @@ std::vector<Finding> checkShared(const MyLib::CsvGrid& grid, const std::string& 
     }
     for (int r = 1; r < grid.rows(); ++r)
         if (grid.is(r, col::kColSave, "1"))
-            out.push_back({table, r, "a save flag in a shared table (a present step would save it as a stage row)"});
+            out.push_back(
+                {table, r,
+                 "a save flag in a shared table (a present step would save it as a stage row)"});
     return out;
 }
 

@@ -20,11 +20,11 @@ struct Finding {
 
 // What one stage's code names, in its own table and in the shared ones.
 struct StageRoutes {
-    std::string stageTable;          // "stg1"
-    std::vector<int> stageTalks;     // rows ctrlTalk is called with
-    std::vector<int> questionRows;   // rows that must open the question menu
-    std::vector<int> savePoints;     // the stage's save-point list
-    std::vector<int> gameOverRows;   // their talks must end on "GameOver"
+    std::string stageTable;         // "stg1"
+    std::vector<int> stageTalks;    // rows ctrlTalk is called with
+    std::vector<int> questionRows;  // rows that must open the question menu
+    std::vector<int> savePoints;    // the stage's save-point list
+    std::vector<int> gameOverRows;  // their talks must end on "GameOver"
     // A trial has nothing to tap between talks: a talk may end on the empty word only where the
     // stage starts something at that row's end.
     bool endsMustBeRouted = false;
@@ -37,9 +37,9 @@ enum class Kind { Stage, Common, Think };
 
 // One talk from `first`: where it ends, with findings for what goes wrong on the way.
 // `otherEntries` are rows no talk may run into (the shared tables' entry rows of every stage).
-std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind, int first,
-                               const std::vector<int>& otherEntries, std::string* endWord = nullptr,
-                               int* endRow = nullptr);
+std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& table, Kind kind,
+                               int first, const std::vector<int>& otherEntries,
+                               std::string* endWord = nullptr, int* endRow = nullptr);
 
 // The stage table with its own lists.
 std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& routes);

@@ -565,10 +565,11 @@ class Parser {
                 return refuse("the opening reads no '" + std::string(kColumnNames[c]) +
                               "' column (only the text, speaker and speed)");
             }
-            if (!cells[col::kSpeaker].empty() &&
-                !contains(kOpeningColours, cells[col::kSpeaker])) {
-                return refuse("an opening row's speaker is its colour: 1 (red) or 2 (white), "
-                              "not '" + cells[col::kSpeaker] + "'");
+            if (!cells[col::kSpeaker].empty() && !contains(kOpeningColours, cells[col::kSpeaker])) {
+                return refuse(
+                    "an opening row's speaker is its colour: 1 (red) or 2 (white), "
+                    "not '" +
+                    cells[col::kSpeaker] + "'");
             }
             if (!cells[col::kSpeed].empty() && !contains(kOpeningSpeeds, cells[col::kSpeed])) {
                 return refuse("the opening knows only the speeds High, Low and normal, not '" +

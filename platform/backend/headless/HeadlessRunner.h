@@ -8,7 +8,7 @@ namespace platform::headless {
 
 // Drives a world with a fixed frame time and no window: tests, autoplay and benchmarks.
 class HeadlessRunner {
-public:
+  public:
     static constexpr float kDefaultFrameTime = 1.0f / 60.0f;
 
     explicit HeadlessRunner(World& world, float frameTime = kDefaultFrameTime)
@@ -22,7 +22,7 @@ public:
     // Steps until `done` holds or `maxSeconds` of game time pass; true when it held.
     bool until(const std::function<bool()>& done, double maxSeconds);
 
-private:
+  private:
     World& world_;
     float frameTime_;
 };

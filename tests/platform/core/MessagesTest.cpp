@@ -82,7 +82,8 @@ TEST(Messages, GoesToEveryComponentThatHasTheNameAndLogsWhenNobodyDoes) {
 TEST(Messages, AReceiverDestroyingTheObjectMidDeliveryIsSafe) {
     struct Killer : Component {
         static const MessageTable& messages() {
-            static const MessageTable t = MessageTable(&Component::messages()).method("go", &Killer::go);
+            static const MessageTable t =
+                MessageTable(&Component::messages()).method("go", &Killer::go);
             return t;
         }
         const MessageTable& messageTable() const override { return messages(); }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/core/World.h"
 
@@ -14,10 +14,17 @@ TEST(Resources, UnsafePathsAreRefusedWithALoggedError) {
         std::string path;
         bool safe;
     } cases[] = {
-        {"CSV/stg1", true},          {"Common/GrayScreen", true}, {"Audio/button", true},
-        {"../x", false},             {"/x", false},               {"a\\b", false},
-        {"CSV/../../etc", false},    {"CSV/./stg1", false},       {std::string("a\0b", 3), false},
-        {"", false},                 {"..", false},
+        {"CSV/stg1", true},
+        {"Common/GrayScreen", true},
+        {"Audio/button", true},
+        {"../x", false},
+        {"/x", false},
+        {"a\\b", false},
+        {"CSV/../../etc", false},
+        {"CSV/./stg1", false},
+        {std::string("a\0b", 3), false},
+        {"", false},
+        {"..", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Resources::isSafePath(c.path), c.safe) << c.path;

@@ -44,7 +44,9 @@ struct Stage : Component {
             co_await waitFrame();
         }
     }
-    void setCmButtonCont() { steps.push_back("invoked at " + std::to_string(world().frameCount())); }
+    void setCmButtonCont() {
+        steps.push_back("invoked at " + std::to_string(world().frameCount()));
+    }
 };
 
 struct Stg1 : Stage {
@@ -213,7 +215,8 @@ TEST(DelayedCalls, ADestroyedComponentIsNeverCalled) {
     struct Counter : Component {
         int* hits = nullptr;
         static const MessageTable& messages() {
-            static const MessageTable t = MessageTable(&Component::messages()).method("hit", &Counter::hit);
+            static const MessageTable t =
+                MessageTable(&Component::messages()).method("hit", &Counter::hit);
             return t;
         }
         const MessageTable& messageTable() const override { return messages(); }

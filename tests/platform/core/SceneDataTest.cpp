@@ -39,7 +39,10 @@ void registerTypes(World& w) {
         .field("strArrArg", &Button::strArrArg)
         .field("goTarget", &Button::goTarget)
         .field("offset", &Button::offset);
-    w.registry().add<Holder>("Holder").field("button", &Holder::button).field("layers", &Holder::layers);
+    w.registry()
+        .add<Holder>("Holder")
+        .field("button", &Holder::button)
+        .field("layers", &Holder::layers);
 }
 
 constexpr const char* kTitleScene = R"({"objects": [
@@ -91,7 +94,8 @@ TEST(SceneData, BrokenDataFailsWithTheFileAndObjectPath) {
          "Scenes/Bad.json: A: Button.bWait: expected true or false"},
         {R"({"objects":[{"name":"A","components":[{"type":"Button","goTarget":"Missing/Obj"}]}]})",
          "no object at \"Missing/Obj\""},
-        {R"({"objects":[{"name":"A","colour":[1,2,3]}]})", "Scenes/Bad.json: A: unknown key \"colour\""},
+        {R"({"objects":[{"name":"A","colour":[1,2,3]}]})",
+         "Scenes/Bad.json: A: unknown key \"colour\""},
         {R"({"objects":{"name":"A"}})", "expected {\"objects\": [...]}"},
     };
     for (const auto& c : cases) {
@@ -110,7 +114,8 @@ TEST(SceneData, BrokenDataFailsWithTheFileAndObjectPath) {
 TEST(SceneData, TemplateCopiesAreNamedCloneAndResolveRefsInsideTheCopy) {
     World w;
     registerTypes(w);
-    ASSERT_TRUE(w.resources().addTemplate("Common/GrayScreen", R"({"name": "GrayScreen", "tag": "GrayScreen",
+    ASSERT_TRUE(w.resources().addTemplate("Common/GrayScreen",
+                                          R"({"name": "GrayScreen", "tag": "GrayScreen",
         "children": [{"name": "Btn", "components": [{"type": "Button", "goTarget": "."}]}]})"));
     SceneObject* a = w.instantiate("Common/GrayScreen");
     SceneObject* b = w.instantiate("Common/GrayScreen");
@@ -156,7 +161,8 @@ TEST(SceneData, ASceneLoadRequestedMidFrameHappensAfterTheFrame) {
     World w;
     registerTypes(w);
     w.registry().add<Requester>("Requester");
-    w.resources().addScene("A", R"({"objects":[{"name":"a","components":[{"type":"Requester"}]}]})");
+    w.resources().addScene("A",
+                           R"({"objects":[{"name":"a","components":[{"type":"Requester"}]}]})");
     w.resources().addScene("B", R"({"objects":[{"name":"b"}]})");
     w.loadSceneNow("A");
     SceneObject* keep = w.createObject("AppManager");

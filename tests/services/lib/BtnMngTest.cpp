@@ -35,7 +35,8 @@ struct ButtonWorld {
     headless::HeadlessRunner run{w, 0.1f};
     std::vector<std::string> journal;
 
-    SceneObject* receiver(const std::string& name, const std::string& tag, SceneObject* parent = nullptr) {
+    SceneObject* receiver(const std::string& name, const std::string& tag,
+                          SceneObject* parent = nullptr) {
         SceneObject* o = w.createObject(name, parent);
         o->setTag(tag);
         auto* r = o->addComponent<Receiver>();
@@ -43,7 +44,8 @@ struct ButtonWorld {
         r->id = name;
         return o;
     }
-    BtnMng* button(const std::string& func, Target target, Args args = {}, SceneObject* parent = nullptr) {
+    BtnMng* button(const std::string& func, Target target, Args args = {},
+                   SceneObject* parent = nullptr) {
         auto* b = w.createObject("Btn", parent)->addComponent<BtnMng>();
         b->strFuncName = func;
         b->BtnTarget = target;
@@ -61,10 +63,10 @@ TEST(BtnMng, FindsItsTargetByKind) {
         std::string expect;  // receiver id, or "" for no delivery
     };
     const Case cases[] = {
-        {Target::AppManager, "", "app"},        {Target::SceneManager, "", "scene"},
-        {Target::SocialManager, "", "social"},  {Target::BgScript, "", "bg"},
-        {Target::Other, "Named", "Named"},      {Target::Other, "Hidden", ""},
-        {Target::Other, "Absent", ""},          {Target::Other, "", ""},
+        {Target::AppManager, "", "app"},       {Target::SceneManager, "", "scene"},
+        {Target::SocialManager, "", "social"}, {Target::BgScript, "", "bg"},
+        {Target::Other, "Named", "Named"},     {Target::Other, "Hidden", ""},
+        {Target::Other, "Absent", ""},         {Target::Other, "", ""},
         {Target::Parrent, "", "holder"},
     };
     for (const auto& c : cases) {
@@ -82,7 +84,8 @@ TEST(BtnMng, FindsItsTargetByKind) {
         if (c.expect.empty()) {
             EXPECT_TRUE(t.journal.empty()) << c.toName;
         } else {
-            EXPECT_EQ(t.journal, (std::vector<std::string>{c.expect + ":setEndTalk()"})) << c.expect;
+            EXPECT_EQ(t.journal, (std::vector<std::string>{c.expect + ":setEndTalk()"}))
+                << c.expect;
         }
     }
 }
@@ -104,7 +107,8 @@ TEST(BtnMng, ArgumentsGoToTheListFormOfEveryReceiverAfterTwoDebugLines) {
     second->journal = &t.journal;
     second->id = "stage";
     t.button("setNextTalk", Target::SceneManager, {"3"})->onClick();
-    EXPECT_EQ(t.journal, (std::vector<std::string>{"scene:setNextTalk(3)", "stage:setNextTalk(3)"}));
+    EXPECT_EQ(t.journal,
+              (std::vector<std::string>{"scene:setNextTalk(3)", "stage:setNextTalk(3)"}));
     ASSERT_GE(t.w.log().lines().size(), 2u);
     EXPECT_EQ(t.w.log().lines()[0].text, "strFuncName => setNextTalk");
     EXPECT_EQ(t.w.log().lines()[1].text.rfind("strArrArg => ", 0), 0u);
@@ -134,7 +138,8 @@ TEST(BtnMng, WaitingButtonDeliversAfterItsWaitOncePerTapWithoutDebugLines) {
     EXPECT_EQ(t.journal.size(), 1u);
     b->strArrArg = {"6"};  // read when the wait ends, not at the tap
     t.run.frames(2);
-    EXPECT_EQ(t.journal, (std::vector<std::string>{"scene:setNextTalk(5)", "scene:setNextTalk(6)"}));
+    EXPECT_EQ(t.journal,
+              (std::vector<std::string>{"scene:setNextTalk(5)", "scene:setNextTalk(6)"}));
     EXPECT_FALSE(t.w.log().contains("strFuncName => "));
 }
 
@@ -171,7 +176,8 @@ TEST(MyMethodSetBm, RebindsNameKindArgumentsAndWait) {
     auto* b = t.button("old", Target::AppManager, {"x"});
     b->strTOName = "keep";
     b->fWaitSecond = 2.0f;
-    MyMethod::setBm(&b->gameObject(), std::string("setNextTalk"), Target::SceneManager, Args{"7"}, false);
+    MyMethod::setBm(&b->gameObject(), std::string("setNextTalk"), Target::SceneManager, Args{"7"},
+                    false);
     EXPECT_EQ(b->strFuncName, "setNextTalk");
     EXPECT_EQ(b->BtnTarget, Target::SceneManager);
     EXPECT_EQ(b->strArrArg, (Args{"7"}));
@@ -182,7 +188,8 @@ TEST(MyMethodSetBm, RebindsNameKindArgumentsAndWait) {
     EXPECT_EQ(b->strFuncName, "setNextTalk") << "an absent name leaves the button as it was";
     EXPECT_FALSE(b->bWait);
 
-    MyMethod::setBm(&b->gameObject(), std::string("setEndTalk"), Target::SceneManager, std::nullopt, false);
+    MyMethod::setBm(&b->gameObject(), std::string("setEndTalk"), Target::SceneManager, std::nullopt,
+                    false);
     EXPECT_TRUE(b->strArrArg.empty());
     b->onClick();
     EXPECT_EQ(t.journal, (std::vector<std::string>{"scene:setEndTalk()"}));
@@ -195,8 +202,9 @@ TEST(MyMethodSetBm, RebindsNameKindArgumentsAndWait) {
 
 TEST(MyMethodPlacing, InstantiateParentAndDestroyByTag) {
     World w;
-    w.resources().addTemplate("Common/GrayScreen",
-                              R"({"name":"GrayScreen","tag":"GrayScreen","position":[0,0,-5],"scale":[3,3,1]})");
+    w.resources().addTemplate(
+        "Common/GrayScreen",
+        R"({"name":"GrayScreen","tag":"GrayScreen","position":[0,0,-5],"scale":[3,3,1]})");
     SceneObject* layer = w.createObject("UILayerMiddle");
     layer->setLocalPosition({10, 20, 0});
     layer->setLocalScale({2, 2, 1});
