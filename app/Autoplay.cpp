@@ -14,6 +14,7 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/UiTestSupport.h"
 #include "services/lib/BtnMng.h"
+#include "stages/StageList.h"
 #include "tools/autoplay/Route.h"
 
 namespace fs = std::filesystem;
@@ -22,7 +23,6 @@ namespace autoplay {
 
 namespace {
 
-constexpr int kLastStage = 9;
 constexpr double kStuckSeconds = 30.0;
 constexpr int kTapEveryFrames = 6;
 constexpr size_t kErrorsShown = 10;
@@ -119,9 +119,19 @@ int playRoutes(const Settings& s) {
             std::printf("autoplay: %s\n", error.c_str());
             return 1;
         }
-        for (int n = 1; n <= kLastStage && hasRoute(s, "stg" + std::to_string(n)); ++n) {
+        // Every registered stage in story order, each cleared by its route and left by the way
+        // into the next.
+        const std::vector<StageEntry>& stages = stageList();
+        for (size_t k = 0; k < stages.size(); ++k) {
+            const int n = stages[k].number;
+            const std::string route = stages[k].table();
+            if (!hasRoute(s, route)) {
+                std::printf("stage %d: no route %s.route\n", n, route.c_str());
+                ++failures;
+                break;
+            }
             const double cpu = cpuSeconds(), game = session.game.world().time();
-            if (!session.play(s, "stg" + std::to_string(n), error) ||
+            if (!session.play(s, route, error) ||
                 session.game.world().sceneName() != "GameResult") {
                 std::printf("stage %d: not cleared: %s\n", n,
                             error.empty() ? "the route ended elsewhere" : error.c_str());
@@ -130,8 +140,7 @@ int playRoutes(const Settings& s) {
             }
             std::printf("stage %d: cleared in %.1f s of game time, %.0f ms of CPU\n", n,
                         session.game.world().time() - game, (cpuSeconds() - cpu) * 1000.0);
-            if (n < kLastStage && hasRoute(s, "stg" + std::to_string(n + 1)) &&
-                !session.play(s, "next-stage", error)) {
+            if (k + 1 < stages.size() && !session.play(s, "next-stage", error)) {
                 std::printf("stage %d: the way to the next stage failed: %s\n", n, error.c_str());
                 ++failures;
                 break;
@@ -142,8 +151,9 @@ int playRoutes(const Settings& s) {
             ++failures;
         }
     }
-    for (int n = 1; n <= kLastStage; ++n) {
-        const std::string name = "stg" + std::to_string(n) + "-gameover";
+    for (const StageEntry& stage : stageList()) {
+        const int n = stage.number;
+        const std::string name = stage.table() + "-gameover";
         if (!hasRoute(s, name)) continue;
         Session session(s);
         session.atStage(n);
@@ -167,14 +177,16 @@ int playRoutes(const Settings& s) {
     return failures ? 1 : 0;
 }
 
-int playMonkey(const Settings& s) {
+namespace {
+
+int monkeyIn(const Settings& s, int stage) {
     Session session(s);
-    session.atStage(s.stage);
+    session.atStage(stage);
     if (!session.start()) return 1;
     // Into the stage the way a player gets there; the random taps begin in its Game scene.
     std::string error;
-    if (!session.play(s, entryRoute(s.stage), error)) {
-        std::printf("monkey: could not reach stage %d: %s\n", s.stage, error.c_str());
+    if (!session.play(s, entryRoute(stage), error)) {
+        std::printf("monkey: could not reach stage %d: %s\n", stage, error.c_str());
         return 1;
     }
     platform::World& w = session.game.world();
@@ -207,12 +219,21 @@ int playMonkey(const Settings& s) {
         ++taps;
     }
     std::printf("monkey: seed %llu, stage %d, %llu frames, %llu taps, scene %s at the end\n",
-                static_cast<unsigned long long>(s.seed), s.stage,
+                static_cast<unsigned long long>(s.seed), stage,
                 static_cast<unsigned long long>(s.frames), static_cast<unsigned long long>(taps),
                 w.sceneName().c_str());
     const int errors = session.reportErrors();
     if (errors) std::printf("monkey: %d errors logged\n", errors);
     return errors || stuck ? 1 : 0;
+}
+
+}  // namespace
+
+int playMonkey(const Settings& s) {
+    if (s.stage != kEveryStage) return monkeyIn(s, s.stage);
+    int failures = 0;
+    for (const StageEntry& stage : stageList()) failures += monkeyIn(s, stage.number);
+    return failures ? 1 : 0;
 }
 
 }  // namespace autoplay

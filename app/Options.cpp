@@ -47,11 +47,12 @@ const char* usageText() {
            "  --window WxH        window size (default: fits the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles it)\n"
            "  --verbose           print the game's debug lines\n"
-           "  --autoplay route    play the routes in data/routes headless: every stage that has "
-           "one,\n"
+           "  --autoplay route    play the routes in data/routes headless: every stage of the "
+           "game,\n"
            "                      then the planned game overs; prints each stage's result\n"
-           "  --autoplay monkey   tap at random (--seed, --frames, --stage N to start at stage N)\n"
-           "                      and report error lines and stuck states\n"
+           "  --autoplay monkey   tap at random (--seed, --frames, --stage N to play in stage N,\n"
+           "                      --stage all in each stage in turn) and report error lines and\n"
+           "                      stuck states\n"
            "  --routes DIR        the folder of route files (default: the game's data/routes)\n"
            "  --help              this text\n"
            "In the window: click or tap to touch, Space or Enter for the talk window, F11 for\n"
@@ -138,10 +139,13 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
             o.routes = std::filesystem::path(std::string(value));
         } else if (name == "--stage") {
             uint64_t n = 0;
-            if (!parseCount(value, n) || n < 1 || n > 9)
-                return fail("--stage needs a stage number 1 to 9, not \"" + std::string(value) +
-                            "\"");
-            o.stage = static_cast<int>(n);
+            if (value == "all")
+                o.stage = Options::kEveryStage;
+            else if (!parseCount(value, n) || n < 1 || n > 9)
+                return fail("--stage needs a stage number 1 to 9 or \"all\", not \"" +
+                            std::string(value) + "\"");
+            else
+                o.stage = static_cast<int>(n);
         } else {
             return fail("unknown option \"" + std::string(arg) + "\"");
         }

@@ -24,7 +24,9 @@ struct Options {
     bool fullscreen = false;
     bool verbose = false;
     bool help = false;
-    // --autoplay route|monkey (headless): the routes folder, the monkey's start stage.
+    // --autoplay route|monkey (headless): the routes folder, the monkey's stage (--stage all:
+    // kEveryStage).
+    static constexpr int kEveryStage = 0;
     std::string autoplay;
     std::optional<std::filesystem::path> routes;
     int stage = 1;

@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         a.routes = o.routes.value_or(GENTOU_ROUTES_DIR);
         a.seed = o.seed;
         a.frames = o.frames.value_or(Options::kDefaultMonkeyFrames);
-        a.stage = o.stage;
+        a.stage = o.stage == Options::kEveryStage ? autoplay::kEveryStage : o.stage;
         a.verbose = o.verbose;
         if (o.dataDir) a.storeFile = *o.dataDir / platform::kPrefsFileName;
         return o.autoplay == "route" ? autoplay::playRoutes(a) : autoplay::playMonkey(a);

@@ -14,18 +14,12 @@
 #include "platform/ui/Sprite.h"
 #include "services/AudioManager.h"
 #include "services/PPManager.h"
-#include "stages/common/StageCommon.h"
 
 namespace {
 
-constexpr float kMusicVolume = 0.3f;
-constexpr float kTalkStartSeconds = 7.0f;
 constexpr float kFirstVisitSeconds = 2.0f;
 constexpr int kMoveMenuGrayDepth = 67;
-constexpr int kGrayOverZoomDepth = 1201;
 constexpr int kFirstPagePlaces = 4;
-constexpr const char* kZoomTag = "ItemZm";
-constexpr const char* kGrayScreenTag = "GrayScreen";
 
 struct PlaceName {
     int place;
@@ -46,14 +40,8 @@ void setActive(platform::SceneObject* o, bool on) {
 }  // namespace
 
 const platform::MessageTable& InvestigationStage::messages() {
-    static const platform::MessageTable table =
-        platform::MessageTable(&StgBase::messages())
-            .routine("scTalkStart", &InvestigationStage::scTalkStart);
+    static const platform::MessageTable table = platform::MessageTable(&StageFrame::messages());
     return table;
-}
-
-std::optional<int> InvestigationStage::keyNumber(std::string_view key, std::string_view word) {
-    return StageCommon::keyNumber(key, word);
 }
 
 // ---- small helpers ------------------------------------------------------------------------------
@@ -64,20 +52,12 @@ std::string_view InvestigationStage::thinkPlaceName(int place) {
     return {};
 }
 
-std::string InvestigationStage::placeBackground(int place) {
-    return StageCommon::placeBackground(place);
-}
-
 int InvestigationStage::thinkStep() const {
     return keyNumber(strThinkStatus, "Step").value_or(0);
 }
 
 void InvestigationStage::setThinkStep(int step) {
     strThinkStatus = "Step" + std::to_string(step);
-}
-
-bool InvestigationStage::holds(const std::vector<std::string>& list, std::string_view key) const {
-    return std::find(list.begin(), list.end(), key) != list.end();
 }
 
 void InvestigationStage::openPlace(int place) {
@@ -92,45 +72,17 @@ void InvestigationStage::openPlace(int place) {
     if (PPManager* pp = PPManager::instance()) pp->setPPPlaceButton(place);
 }
 
-platform::Sprite* InvestigationStage::spriteOf(platform::SceneObject* o) {
-    return o ? o->getComponent<platform::Sprite>() : nullptr;
-}
-
-void InvestigationStage::setGrayScreenDepth(int depth) {
-    if (platform::Sprite* gray = spriteOf(goGrayScreen.get())) gray->setDepth(depth);
-}
-
-platform::ObjRef* InvestigationStage::pickUpSlot(std::string_view item) {
-    platform::ObjRef* slots[] = {&goItemOne, &goItemTwo, &goItemThree, &goItemFour, &goItemFive};
-    const std::optional<int> n = keyNumber(item, "Item");
-    if (!n || *n < 1 || *n > 5) return nullptr;
-    return slots[*n - 1];
-}
-
 void InvestigationStage::placeChara(const std::string& name) {
     setBottomObj("Chara/" + name, goChara);
 }
 
 StageRows InvestigationStage::routeRows() const {
-    StageRows rows;
-    rows.stageTalks = {1};
-    if (iGameOverRow) rows.stageTalks.push_back(iGameOverRow);
+    StageRows rows = StageFrame::routeRows();
     for (const ThinkEntry& e : thinkTable) rows.thinkTalks.push_back(e.row);
     return rows;
 }
 
 // ---- entry and resume ---------------------------------------------------------------------------
-
-void InvestigationStage::registerMusic() {
-    AudioManager* audio = AudioManager::instance();
-    if (!audio) return;
-    for (const std::string& track : strMusic)
-        audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
-    if (!strStartMusic.empty()) {
-        audio->_Play(strStartMusic);
-        strNowBGM = strStartMusic;
-    }
-}
 
 void InvestigationStage::readThinkFlags() {
     PPManager* pp = PPManager::instance();
@@ -138,19 +90,6 @@ void InvestigationStage::readThinkFlags() {
     for (const ThinkEntry& e : thinkTable)
         if (e.seen && pp->getPPThinkCheck("Think" + e.placeName + std::to_string(e.comment)))
             *e.seen = true;
-}
-
-void InvestigationStage::setPlace(int i) {
-    setBottomObj(placeBackground(i));
-}
-
-void InvestigationStage::resumeAtSavePoint() {
-    loadBg();
-    loadTalk();
-    if (std::find(iGameOverSavePoints.begin(), iGameOverSavePoints.end(), iTalkSaveLastNum) !=
-        iGameOverSavePoints.end())
-        bDead = true;
-    chkAdOrvidVideo();
 }
 
 void InvestigationStage::beginNewStage() {
@@ -165,8 +104,7 @@ void InvestigationStage::beginNewStage() {
     setPlace();
     setThinkStep(1);
     if (PPManager* pp = PPManager::instance()) pp->setPPThinkStatus(1);
-    startRoutine("scTalkStart");
-    holdButtonsUntilTalk();
+    startFirstTalk();
 }
 
 void InvestigationStage::StartStg() {
@@ -179,15 +117,10 @@ void InvestigationStage::StartStg() {
     if (iFirstStartFlg == 0) beginNewStage();
 }
 
-platform::Routine InvestigationStage::scTalkStart() {
-    co_await platform::waitSeconds(kTalkStartSeconds);
-    ctrlTalk(1);
-}
-
 // ---- save points --------------------------------------------------------------------------------
 
 void InvestigationStage::setTalkSave(Cell str, int i) {
-    if (!StageCommon::isSavePoint(str)) return;
+    if (!isSavePoint(str)) return;
     PPManager* pp = PPManager::instance();
     if (!pp) return;
     // The row, its place and its step are one save point: saved together or not at all.
@@ -217,15 +150,6 @@ void InvestigationStage::setTalkSave(Cell str, int i) {
     if (features.powerAtSavePoint)
         if (platform::Sprite* hidden = hiddenPowerGauge())
             pp->setPPPower(PowerMath::roundToHundredths(hidden->fillAmount()));
-}
-
-void InvestigationStage::loadTalk() {
-    iTalkSaveLastNum = StageCommon::lastSavePoint(world(), iMaxSavePoint);
-    // No save point, or one whose talk is over: the stage waits at the restored place.
-    if (!StageCommon::replaysRow(strStgLoadText, iTalkSaveLastNum)) return;
-    ctrlTalk(iTalkSaveLastNum);
-    setButtonColorGray();
-    setMaskCollider(true);
 }
 
 void InvestigationStage::resetTalkSave() {
@@ -268,7 +192,7 @@ void InvestigationStage::chkAddPlacePanel() {
 void InvestigationStage::setPlaceButton() {
     const bool open[] = {bPlaceButton2, bPlaceButton3, bPlaceButton4};
     for (int n = 2; n <= kFirstPagePlaces; ++n)
-        if (open[n - 2]) StageCommon::showButton(world().find("Place" + std::to_string(n)), true);
+        if (open[n - 2]) showButton(world().find("Place" + std::to_string(n)), true);
 }
 
 void InvestigationStage::setNowPlacePanel() {
@@ -437,14 +361,10 @@ void InvestigationStage::setSearchModeOpt() {
 
 // ---- evidence -----------------------------------------------------------------------------------
 
-void InvestigationStage::saveEntry(const std::string& key) {
-    StageCommon::saveEntry(world(), key);
-}
-
 void InvestigationStage::ctrlGetItem(const std::string& str) {
     playSound("get");
     setItemText(str);
-    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (fileIsFull()) return;
     if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
     bZmItemSelect = true;
     setGrayScreen();
@@ -462,38 +382,13 @@ void InvestigationStage::ctrlGetChara(const std::string& str) {
     saveEntry(str);
 }
 
-void InvestigationStage::destroyViewItem(const std::string& str) {
-    if (platform::ObjRef* slot = pickUpSlot(str); slot && *slot) {
-        world().destroy(slot->get());
-        slot->reset();
-    }
-    world().releaseUnusedAssets();
+bool InvestigationStage::zoomCloseTakesGrayScreen() const {
+    GameManager* g = gm();
+    const bool searchFrameShown = g && g->goSearchFrame && g->goSearchFrame->activeInHierarchy();
+    return StageFrame::zoomCloseTakesGrayScreen() || searchFrameShown;
 }
 
-void InvestigationStage::destroyZmItem() {
-    playSound("cancel");
-    GameManager* g = gm();
-    if (bFileMenuActive) {
-        resetFileButtonColor();
-        setMaskCollider(true);
-        setMaskDepth(kMaskDepthTalk);
-    }
-    world().destroyWithTag(kZoomTag);
-    if (g) {
-        g->bZmItem = false;
-        setActive(g->goZmItemBg.get(), false);
-        setActive(g->goBatuButton.get(), false);
-    }
-    StageCommon::showDetailButton(world(), goZmItemPicDetail, false);
-    const bool searchFrameShown = g && g->goSearchFrame && g->goSearchFrame->activeInHierarchy();
-    if (!world().find("File(Clone)") || searchFrameShown) world().destroyWithTag(kGrayScreenTag);
-    if (bItemSelect) StageCommon::unselectIcon(world(), strItemSelectNum);
-    if (bCharaSelect) StageCommon::unselectIcon(world(), strCharaSelectNum);
-    strItemSelectNum.clear();
-    iClickCount = 1;
-    bZmItemSelect = false;
-    world().releaseUnusedAssets();
-    StageCommon::forgetCardLabel(*this, uilZmFileLabelDetail);
+void InvestigationStage::afterZoomClosed() {
     if (!bFileMenuActive) setThinkCheckPanel(iNowBg);
 }
 
@@ -540,22 +435,6 @@ void InvestigationStage::resetToFileMenuOpt() {
         setTwoButtonColorGray();
     }
     setThinkCheckPanel(iNowBg);
-}
-
-void InvestigationStage::setItemText(const std::string& str) {
-    StageCommon::writeCard(*this, uilZmFileLabelDetail, itemCards, str);
-}
-
-void InvestigationStage::setCharaText(const std::string& str) {
-    StageCommon::writeCard(*this, uilZmFileLabelDetail, charaCards, str);
-}
-
-void InvestigationStage::setPicDetail(const std::string& str) {
-    StageCommon::showDetailButton(world(), goZmItemPicDetail, detailPictureShown(str));
-}
-
-bool InvestigationStage::detailPictureShown(const std::string&) const {
-    return false;
 }
 
 // ---- end of a talk ------------------------------------------------------------------------------
@@ -607,19 +486,4 @@ void InvestigationStage::setInitEndTalk() {
     strCharaNumTmp.clear();
     bSearchMode = false;
     strCharaNameTmp.clear();
-}
-
-void InvestigationStage::setGrayOverZoom() {
-    if (goGrayScreen) setGrayScreenDepth(kGrayOverZoomDepth);
-}
-
-void InvestigationStage::showPicDetail() {
-    playSound("button");
-    if (strItemSelectNum.empty() || !detailPictureShown(strItemSelectNum)) return;
-    StageCommon::openDetailPicture(*this, strItemSelectNum, goZmItemTmp, iGrayScreenDepth);
-}
-
-void InvestigationStage::resetPicDetail() {
-    playSound("cancel");
-    StageCommon::closeDetailPicture(*this, goZmItemTmp, iGrayScreenDepth);
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/StgBase.h"
+#include "stages/common/StageFrame.h"
 
 // What tells the six investigations apart where they share a mechanism. Each stage class fills
 // one in its constructor; the frame reads it.
@@ -16,9 +16,6 @@ struct InvestigationFeatures {
     bool keepOneSavePoint = true;
     // A save point also writes the hidden gauge as "Power", rounded to two decimals.
     bool powerAtSavePoint = true;
-    // The end of a stage talk runs the five-step chain (false: the stage's setEndTalkOption
-    // does it all).
-    bool endTalkChain = true;
     // What a move costs: previewed when the menu opens, committed on arrival (0: free).
     float moveCost = 0.05f;
     // First-visit flags are set when the routine starts (false: inside the routine).
@@ -49,39 +46,19 @@ struct FirstVisit {
     std::function<bool()> when;
 };
 
-// The rows a stage's code plays, gathered from the same constants and tables the code uses, so
-// the route checker reads them from the stage itself.
-struct StageRows {
-    std::vector<int> stageTalks;    // stage-table rows a talk is started at
-    std::vector<int> questionRows;  // stage-table rows that open the question menu
-    std::vector<int> commonTalks;
-    std::vector<int> thinkTalks;
-};
-
 // The frame the six investigation stages share, between StgBase and each stage: entry and
 // resume, save points, the end-of-talk chain, the move cost, arrival and first visits, search,
 // think, the evidence hooks and game over. A stage gives its data (save points, think table,
 // first visits, cards, music) and overrides only where it departs from the family.
-class InvestigationStage : public StgBase {
+class InvestigationStage : public StageFrame {
   public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
-    using StgBase::setPlace;
+    using StageFrame::setPlace;
 
     // ---- the stage's data (set by the stage's constructor) ------------------------------------
     InvestigationFeatures features;
-    // Save-point rows, ascending.
-    std::vector<int> iMaxSavePoint;
-    // The row loadTalk restored at a resume (0 until then).
-    int iTalkSaveLastNum = 0;
-    // The game-over row (kind "2"), and the save points at which a resume means the gauge was
-    // already empty.
-    int iGameOverRow = 0;
-    std::vector<int> iGameOverSavePoints;
-    // Music registered at entry, in order, and the track that starts at once (none if empty).
-    std::vector<std::string> strMusic;
-    std::string strStartMusic;
     std::vector<ThinkEntry> thinkTable;
     std::vector<FirstVisit> firstVisits;
     // The end of a stage talk (the five-step chain): rows that hand out an item once (its flag
@@ -92,27 +69,17 @@ class InvestigationStage : public StgBase {
         bool* given = nullptr;
     };
     std::vector<EndTalkItem> endTalkItems;
-    std::map<int, std::pair<std::string, float>> endTalkRoutines;
     // Place buttons open from the stage's start.
     std::vector<int> startPlaceButtons;
-    // What the zoom view's detail label says for an entry key ("Item3", "Chara5").
-    std::map<std::string, std::string, std::less<>> itemCards;
-    std::map<std::string, std::string, std::less<>> charaCards;
 
-    // Every row this stage's code plays (first talk, game over and think rows here; the stage
-    // adds its own).
-    virtual StageRows routeRows() const;
+    // Every row this stage's code plays (the frame's and the think rows here; the stage adds
+    // its own).
+    StageRows routeRows() const override;
 
-    // ---- scene objects looked up on first need
-    // ---------------------------------------------------
+    // ---- scene objects looked up on first need ----------------------------------------------
     platform::ObjRef goThinkCheck;
-    platform::Ref<platform::Label> uilZmFileLabelDetail;
-    platform::ObjRef goZmItemPicDetail;
-    platform::ObjRef goZmItemTmp;
-    int iGrayScreenDepth = 0;
 
-    // ---- hooks with the family's behaviour
-    // --------------------------------------------------------
+    // ---- hooks with the family's behaviour --------------------------------------------------
     void StartStg() override;
     platform::Routine scMoveStg(float fTime) override;
     void setMoveMenuPlace() override;
@@ -128,21 +95,11 @@ class InvestigationStage : public StgBase {
     void setFileMenuOpt() override;
     void resetToFileMenuOpt() override;
     void ctrlGetItem(const std::string& str) override;
-    void destroyViewItem(const std::string& str) override;
-    void destroyZmItem() override;
     void setSearchModeOpt() override;
     void setEndTalkOption(const Args& strArrArg) override;
     void ctrlGetChara(const std::string& str) override;
     void setTalkSave(Cell str, int i) override;
-    void setItemText(const std::string& str) override;
-    void setCharaText(const std::string& str) override;
-    void setPicDetail(const std::string& str) override;
-    void showPicDetail() override;
-    void resetPicDetail() override;
     void setThinkComment() override;
-    // A resume rebuilds the saved place: its background (stages add what stands there).
-    void setPlace(int i) override;
-    void loadTalk() override;
     void resetTalkSave() override;
     void setGameOver(const std::string& str) override;
     void setEndTalkGetItem(const Args& strArrArg) override;
@@ -151,36 +108,21 @@ class InvestigationStage : public StgBase {
     void setEndTalkButtonCtrl(const Args& strArrArg) override;
     void setInitEndTalk() override;
 
-    // A new stage's first talk: row 1 after 7 s.
-    platform::Routine scTalkStart();
-
-    // ---- helpers every stage has
-    // ------------------------------------------------------------------ The think mark: shown in
-    // search mode exactly when thinkMarkShown(place) holds.
+    // ---- helpers every stage has ------------------------------------------------------------
+    // The think mark: shown in search mode exactly when thinkMarkShown(place) holds.
     void setThinkCheckPanel(int place);
     // The number after "Step" in strThinkStatus (0 when there is none).
     int thinkStep() const;
     void setThinkStep(int step);
-    bool holds(const std::vector<std::string>& list, std::string_view key) const;
-    bool holdsItem(std::string_view key) const { return holds(listItem, key); }
-    bool holdsChara(std::string_view key) const { return holds(listChara, key); }
-    // Writes an entry's key ("Item"+n = n, "Chara"+n = n).
-    void saveEntry(const std::string& key);
     // Opens a place button (flag and "PlaceButton"+n).
     void openPlace(int place);
 
     // The place's name in think keys ("Kyousitu"), empty for a number that is no place.
     static std::string_view thinkPlaceName(int place);
-    // "Bg_still/Bg"+two digits.
-    static std::string placeBackground(int place);
 
   protected:
-    // With more entries than this the file is full: a new item shows its card but is not filed.
-    static constexpr int kMaxFiledItems = 23;
-
-    // ---- what a stage adds to the family's shapes
-    // --------------------------------------------------- The search table: plays what the spot
-    // does; false for a name the stage does not know.
+    // ---- what a stage adds to the family's shapes -------------------------------------------
+    // The search table: plays what the spot does; false for a name the stage does not know.
     virtual bool searchSpot(const std::string& name);
     // The think mark's test for a place.
     virtual bool thinkMarkShown(int place) const;
@@ -192,13 +134,13 @@ class InvestigationStage : public StgBase {
     virtual void endTalkTail() {}
     // Rows after whose end the main buttons go grey again (a routine will restore them).
     virtual bool endTalkKeepsButtonsGrey(int row) const;
-    // The item's card has a detail picture that may open now.
-    virtual bool detailPictureShown(const std::string& item) const;
+    // Closing a card: with the search frame shown the gray screen goes even over the file; the
+    // think mark comes back when the file is closed.
+    bool zoomCloseTakesGrayScreen() const override;
+    void afterZoomClosed() override;
 
     // Steps of StartStg the stages put together in their own order.
-    void registerMusic();
     void readThinkFlags();
-    void resumeAtSavePoint();
     void beginNewStage();
 
     // Back to search mode's idle state after a tap that played nothing (a spot, a think pair or
@@ -206,19 +148,9 @@ class InvestigationStage : public StgBase {
     // and no talk.
     void backToSearchIdle(const std::string& what);
 
-    // The number after a key's word: ("Item12", "Item") -> 12; none when the rest is not a
-    // whole number.
-    static std::optional<int> keyNumber(std::string_view key, std::string_view word);
     // A talk (stage, common or think) is on screen.
     bool talkWindowShown() const;
-    // The sprite of an object, or nullptr.
-    static platform::Sprite* spriteOf(platform::SceneObject* o);
-    void setGrayScreenDepth(int depth);
-    // A gray screen that stands goes over the zoom view's (a talk hands out an item).
-    void setGrayOverZoom();
     void showSearchControls(bool on);
-    // The pick-up object slot for "Item1".."Item5", or nullptr.
-    platform::ObjRef* pickUpSlot(std::string_view item);
     // A figure of the place: placed under the bottom layer as goChara.
     void placeChara(const std::string& name);
 };

@@ -13,14 +13,7 @@
 
 namespace {
 
-constexpr int kClassroom = 1;
-constexpr int kCorridor = 2;
-constexpr int kGym = 3;
 constexpr float kFirstVisitWait = 2.0f;
-
-constexpr const char* kQuestion = "―行動を選択してください―";
-constexpr const char* kAnswerChase = "うさぎの子どもを追いかける";
-constexpr const char* kAnswerListen = "トランプ兵の話を聞く";
 
 void setLabel(platform::SceneObject* o, const std::string& text) {
     if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setText(text);
@@ -46,7 +39,6 @@ const platform::MessageTable& Stg1::messages() {
 Stg1::Stg1() {
     features.keepOneSavePoint = false;
     features.powerAtSavePoint = false;
-    features.endTalkChain = false;
     features.moveCost = 0.05f;
     features.firstVisitFlagAtStart = false;
     features.startPlace = kClassroom;
@@ -54,45 +46,12 @@ Stg1::Stg1() {
 
     iMaxSavePoint = {1, 10, 11, 12, 22, 42, 55, 62, 63, 79, 89, 119, 127, 136, 147, 150};
     iGameOverRow = kRowGameOver;
-    iGameOverSavePoints = {kRowGameOver};
+    iGameOverRows = {kRowGameOver};
     strMusic = {"tansaku",     "horror_usagi", "youki", "kanasimi",
                 "horror_huan", "horror_inai",  "saiban"};
     strStartMusic = "tansaku";
 
-    thinkTable = {
-        {1, 0, 2, "Kyousitu", 1, &bThinkKyousituOne},
-        {2, 0, 5, "Kyousitu", 2, &bThinkKyousituTwo},
-        {3, kCorridor, 8, "Rouka", 1, &bThinkRoukaOne},
-        {3, kClassroom, 5, "Kyousitu", 2, &bThinkKyousituTwo},
-        {4, kGym, 12, "Taikukan", 1, &bThinkTaikukanOne},
-        {4, kCorridor, 8, "Rouka", 1, &bThinkRoukaOne},
-        {4, kClassroom, 5, "Kyousitu", 2, &bThinkKyousituTwo},
-    };
-    firstVisits = {
-        {kCorridor, &bFirstShowPlace2, "scPlace2Talk", {}},
-        {kGym, &bFirstShowPlace3, "scPlace3Talk", {}},
-    };
-
-    itemCards = {
-        {"Item1", "【通学カバン】@アリスのカバン。教科書と辞書が入っている。"},
-        {"Item2", "【筆記用具】@アリスの筆箱。シャープペンと消しゴム、定規。"},
-        {"Item3",
-         "【視聴覚室の合鍵】@東棟・視聴覚室の合鍵。@誰のものか分からない指紋がついている。"},
-        {"Item4", "【凶器】@どこででも手に入る物。指紋は残っていない。"},
-        {"Item5", "【現場写真】@東棟・視聴覚室の現場を写した写真。"},
-        {"Item6", "【死亡推定時刻】@放課後、夕方のあいだと見られている。"},
-    };
-    charaCards = {
-        {"Chara1", "【アリス】@この物語の主人公。@自分の置かれた状況が分かっていない。"},
-        {"Chara3", "教室で出会った子ども。@うさぎの耳のようなものが見えた。"},
-        {"Chara5", "【ハートの女王】@遺体を見つけた、というだけで@被告人として扱われている。"},
-        {"Chara6", "【いかれ帽子屋】@幻灯審問の検察官。@なぞなぞのような話し方をする。"},
-        {"Chara10", "【イモムシ先生】@2年3組の担任。少しそっけない。"},
-        {"Chara11", "【赤の王様】@幻灯審問を治める王。@誰も逆らうことはできない。"},
-        {"Chara2", "東棟・視聴覚室で@遺体となって見つかった。"},
-        {"Chara4", "東棟・視聴覚室で@遺体となって見つかった。"},
-        {"Chara13", "東棟・視聴覚室で@遺体となって見つかった。"},
-    };
+    fillTables();
 }
 
 // ---- entry --------------------------------------------------------------------------------------
@@ -157,20 +116,6 @@ platform::Routine Stg1::scPlace3Talk(float) {
 }
 
 // ---- search and think ---------------------------------------------------------------------------
-
-const std::vector<Stg1::SearchRow>& Stg1::searchTable() {
-    static const std::vector<SearchRow> table = {
-        {"kyousitu_kokuban", 3, 0, 0},
-        {"kyousitu_tukue", 1, 12, 0},
-        {"kyousitu_kyoutaku", 4, 0, 0},
-        {"kyousitu_keijiban", 5, 0, 0},
-        {"rouka_Oku", 15, 0, 0},
-        {"rouka_Mado", 14, 0, 0},
-        {"taikukan_Iriguchi", 0, 0, kRowGymEntrance},
-        {"Item1", 13, 0, 0},
-    };
-    return table;
-}
 
 StageRows Stg1::routeRows() const {
     StageRows rows = InvestigationStage::routeRows();
@@ -264,7 +209,7 @@ void Stg1::ctrlGetItem(const std::string& str) {
     // Stage 1 hands its items out only from a search.
     if (!bSearchMode) return;
     setItemText(str);
-    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (fileIsFull()) return;
     if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
     if (GameManager* g = gm(); g && g->goBatuButton) g->goBatuButton->setActive(true);
     listItem.push_back(str);
@@ -288,13 +233,6 @@ void Stg1::setCharaText(const std::string& str) {
     if (str == "Chara3") setLabel(world().find("ZmCharaLabelTitle"), "???");
 }
 
-int Stg1::showingRow(const std::string& item) {
-    if (item == "Item1") return kRowShowBag;
-    if (item == "Item2") return kRowShowWritingThings;
-    if (item == "Item3") return kRowShowSpareKey;
-    return 0;
-}
-
 void Stg1::setUseItemCharaAction(const std::string& strItem, const std::string& strChara) {
     setFlashScreen("Flash");
     startFlashScreen();
@@ -311,9 +249,10 @@ void Stg1::setUseItemCharaAction(const std::string& strItem, const std::string& 
 
 void Stg1::setQuestionMenuOption(int i) {
     if (i != kRowQuestion) return;
-    setLabel(goQuestionText.get(), kQuestion);
-    setLabel(goQuestionText1.get(), kAnswerChase);
-    setLabel(goQuestionText2.get(), kAnswerListen);
+    const Question& q = question();
+    setLabel(goQuestionText.get(), q.title);
+    setLabel(goQuestionText1.get(), q.chase);
+    setLabel(goQuestionText2.get(), q.listen);
     if (goQuestionAns3) goQuestionAns3->setActive(false);
     if (goQuestionAns4) goQuestionAns4->setActive(false);
 }

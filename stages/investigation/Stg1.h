@@ -12,6 +12,11 @@ class Stg1 : public InvestigationStage {
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
+    // Its places.
+    static constexpr int kClassroom = 1;
+    static constexpr int kCorridor = 2;
+    static constexpr int kGym = 3;
+
     // Rows the stage code names.
     static constexpr int kRowThinkEnd = 11;
     static constexpr int kRowQuestion = 43;
@@ -37,6 +42,13 @@ class Stg1 : public InvestigationStage {
         int stageRow;
     };
     static const std::vector<SearchRow>& searchTable();
+    // The question at row 43 and its two answers.
+    struct Question {
+        const char* title;
+        const char* chase;
+        const char* listen;
+    };
+    static const Question& question();
 
     Stg1();
     StageRows routeRows() const override;
@@ -78,6 +90,8 @@ class Stg1 : public InvestigationStage {
     void fileStartingEvidence() override;
 
   private:
+    // Its tables (Stg1Tables.cpp).
+    void fillTables();
     bool classroomSearched() const { return bBgTapKokuban && bBgTapKyoutaku && bBgTapKeijiban; }
     void placeClassroomPickUps(bool onlyMissing);
 };

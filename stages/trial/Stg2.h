@@ -31,7 +31,7 @@ class Stg2 : public TrialStage {
     static constexpr const char* kTopicsTitle = "―質問を選んでください―";
 
     Stg2();
-    Rows routeRows() const override;
+    StageRows routeRows() const override;
 
     bool bItem3Get = false, bItem4Get = false, bItem5Get = false, bItem6Get = false;
     bool bUseItem1 = false, bUseItem2 = false, bUseItem3 = false, bUseItem4 = false,
@@ -66,5 +66,14 @@ class Stg2 : public TrialStage {
     void endTalk(int row) override;
 
   private:
+    // Its tables (Stg2Tables.cpp).
+    void fillTables();
+    // Items a talk hands out as it steps onto their row, once.
+    struct GivenItem {
+        int row = 0;
+        const char* item = "";
+        bool* given = nullptr;
+    };
+    std::vector<GivenItem> givenItems;
     bool* topicFlags[4] = {&bHakkenjikokuSelect, &bKyoukiSelect, &bHakkenjiSelect, &bGenbaSelect};
 };

@@ -15,10 +15,6 @@
 
 namespace {
 
-constexpr float kMusicVolume = 0.3f;
-constexpr float kTalkStartSeconds = 7.0f;
-constexpr int kGrayOverZoomDepth = 1201;
-constexpr int kMaxFiledItems = 23;  // more than this and the file is full
 constexpr const char* kCourtMusic = "saiban";
 constexpr const char* kPresentButton = "TeijiButton";
 
@@ -29,10 +25,15 @@ void setActive(platform::SceneObject* o, bool on) {
 }  // namespace
 
 const platform::MessageTable& TrialStage::messages() {
-    static const platform::MessageTable table =
-        platform::MessageTable(&StgBase::messages())
-            .routine("scTalkStart", &TrialStage::scTalkStart);
+    static const platform::MessageTable table = platform::MessageTable(&StageFrame::messages());
     return table;
+}
+
+TrialStage::TrialStage() {
+    strStartMusic = kCourtMusic;
+    // A court has nothing to tap between talks: with no save point to go back to, the trial
+    // starts over from its first row rather than waiting for ever.
+    frameFeatures.rowWithoutSavePoint = 1;
 }
 
 // ---- helpers ------------------------------------------------------------------------------------
@@ -53,7 +54,7 @@ void TrialStage::setOverlay(const char* name, bool on) {
 }
 
 void TrialStage::showPresentButton(bool on) {
-    StageCommon::showButton(world().find(kPresentButton), on);
+    showButton(world().find(kPresentButton), on);
 }
 
 const TrialQuestion* TrialStage::questionAt(int row) const {
@@ -68,15 +69,14 @@ const TrialQuestion* TrialStage::questionTitled(const std::string& title) const 
     return nullptr;
 }
 
-TrialStage::Rows TrialStage::routeRows() const {
-    Rows rows;
-    rows.talks = {1};
-    rows.talks.insert(rows.talks.end(), iGameOverRows.begin(), iGameOverRows.end());
+StageRows TrialStage::routeRows() const {
+    StageRows rows = StageFrame::routeRows();
+    rows.endsMustBeRouted = true;
     if (wrongMode.hitRow)
-        rows.talks.insert(rows.talks.end(), {wrongMode.hitRow, wrongMode.missRow});
+        rows.stageTalks.insert(rows.stageTalks.end(), {wrongMode.hitRow, wrongMode.missRow});
     for (const TrialQuestion& q : questions) {
         rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
-        for (const TrialQuestion::Answer& a : q.answers) rows.talks.push_back(a.row);
+        for (const TrialQuestion::Answer& a : q.answers) rows.stageTalks.push_back(a.row);
     }
     return rows;
 }
@@ -84,11 +84,7 @@ TrialStage::Rows TrialStage::routeRows() const {
 // ---- entry and resume ---------------------------------------------------------------------------
 
 void TrialStage::StartStg() {
-    if (AudioManager* audio = AudioManager::instance()) {
-        for (const std::string& track : strMusic)
-            audio->_SetData(track, enumSoundType::BGM, false, kMusicVolume, true);
-        audio->_Play(kCourtMusic);
-    }
+    registerMusic();
     iNowBg = kCourtPlace;
     strNowBGM = kCourtMusic;
     if (GameManager* g = gm()) {
@@ -96,42 +92,31 @@ void TrialStage::StartStg() {
         // A trial has no ad panel: hidden and, unlike a hidden sprite alone, not tappable. Nor
         // has it a move menu or search mode: their buttons would open an empty menu or search
         // the court.
-        StageCommon::showButton(g->goAdPanel.get(), false);
+        showButton(g->goAdPanel.get(), false);
         for (platform::SceneObject* button : {g->goParrent.get(), g->goSearchButton.get()})
             if (button) button->setActive(false);
     }
-    if (iFirstStartFlg != 0) {
-        loadBg();
-        // A stored place that is no place leaves the court unbuilt.
-        if (!courtBackground()) setPlace();
-        loadTalk();
-        if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) !=
-            iGameOverRows.end())
-            bDead = true;
-        chkAdOrvidVideo();
-    }
+    if (iFirstStartFlg != 0) resumeAtSavePoint();
     setMaskCollider(true);
     if (iFirstStartFlg != 0) return;
     for (const std::string& item : startItems) {
         listItem.push_back(item);
-        StageCommon::saveEntry(world(), item);
+        saveEntry(item);
     }
     for (const std::string& chara : startCharas) {
         listChara.push_back(chara);
-        StageCommon::saveEntry(world(), chara);
+        saveEntry(chara);
     }
     if (PPManager* pp = PPManager::instance()) {
         pp->setPPTalk(1);
         pp->setPPBg(kCourtPlace);
     }
     setPlace();
-    startRoutine("scTalkStart");
-    holdButtonsUntilTalk();
+    startFirstTalk();
 }
 
-platform::Routine TrialStage::scTalkStart() {
-    co_await platform::waitSeconds(kTalkStartSeconds);
-    ctrlTalk(1);
+void TrialStage::afterResumedPlace() {
+    if (!courtBackground()) setPlace();
 }
 
 void TrialStage::setPlace() {
@@ -139,30 +124,8 @@ void TrialStage::setPlace() {
     if (goChara) setMaskCollider(false);
 }
 
-void TrialStage::setPlace(int i) {
-    setBottomObj(StageCommon::placeBackground(i));
-}
-
-void TrialStage::loadTalk() {
-    iTalkSaveLastNum = StageCommon::lastSavePoint(world(), iMaxSavePoint);
-    // A court has nothing to tap between talks: with no save point to go back to, the trial
-    // starts over from its first row rather than waiting for ever.
-    if (iTalkSaveLastNum == 0) {
-        world().log().error(
-            "loadTalk: the trial has no save point to resume at; it starts from row 1");
-        ctrlTalk(1);
-        setButtonColorGray();
-        setMaskCollider(true);
-        return;
-    }
-    if (!StageCommon::replaysRow(strStgLoadText, iTalkSaveLastNum)) return;
-    ctrlTalk(iTalkSaveLastNum);
-    setButtonColorGray();
-    setMaskCollider(true);
-}
-
 void TrialStage::setTalkSave(Cell str, int i) {
-    if (!StageCommon::isSavePoint(str)) return;
+    if (!isSavePoint(str)) return;
     PPManager* pp = PPManager::instance();
     if (!pp) return;
     const PPManager::Batch together(pp);
@@ -300,10 +263,7 @@ void TrialStage::setWrongModeAnsOpt() {
 // ---- end of a talk ------------------------------------------------------------------------------
 
 void TrialStage::setNextTalkOption(int) {
-    if (goGrayScreen) {
-        if (auto* gray = goGrayScreen->getComponent<platform::Sprite>())
-            gray->setDepth(kGrayOverZoomDepth);
-    }
+    setGrayOverZoom();
 }
 
 void TrialStage::setEndTalkOption(const Args& strArrArg) {
@@ -320,12 +280,12 @@ void TrialStage::setEndTalkOption(const Args& strArrArg) {
 void TrialStage::ctrlGetItem(const std::string& str) {
     playSound("get");
     setItemText(str);
-    if (static_cast<int>(listItem.size()) > kMaxFiledItems) return;
+    if (fileIsFull()) return;
     if (ItemManager* im = GC_ItemManager.get()) im->setZmItem(str);
     bZmItemSelect = true;
     if (GameManager* g = gm()) setActive(g->goBatuButton.get(), true);
     if (std::find(listItem.begin(), listItem.end(), str) == listItem.end()) listItem.push_back(str);
-    StageCommon::saveEntry(world(), str);
+    saveEntry(str);
     setGrayScreen();
     startGrayScreen();
     destroyViewItem(str);
@@ -335,68 +295,5 @@ void TrialStage::ctrlGetChara(const std::string& str) {
     bCharaListContains = std::find(listChara.begin(), listChara.end(), str) != listChara.end();
     if (bCharaListContains) return;
     listChara.push_back(str);
-    StageCommon::saveEntry(world(), str);
-}
-
-void TrialStage::destroyViewItem(const std::string& str) {
-    platform::ObjRef* slots[] = {&goItemOne, &goItemTwo, &goItemThree, &goItemFour, &goItemFive};
-    if (const std::optional<int> n = StageCommon::keyNumber(str, "Item");
-        n && *n >= 1 && *n <= 5 && *slots[*n - 1]) {
-        world().destroy(slots[*n - 1]->get());
-        slots[*n - 1]->reset();
-    }
-    world().releaseUnusedAssets();
-}
-
-void TrialStage::destroyZmItem() {
-    playSound("cancel");
-    GameManager* g = gm();
-    if (bFileMenuActive) {
-        resetFileButtonColor();
-        setMaskCollider(true);
-        if (features.zoomCloseMaskDepth) setMaskDepth(features.zoomCloseMaskDepth);
-    }
-    world().destroyWithTag("ItemZm");
-    if (g) {
-        g->bZmItem = false;
-        setActive(g->goZmItemBg.get(), false);
-        setActive(g->goBatuButton.get(), false);
-    }
-    StageCommon::showDetailButton(world(), goZmItemPicDetail, false);
-    if (!world().find("File(Clone)")) world().destroyWithTag("GrayScreen");
-    if (bItemSelect) StageCommon::unselectIcon(world(), strItemSelectNum);
-    if (bCharaSelect) StageCommon::unselectIcon(world(), strCharaSelectNum);
-    strItemSelectNum.clear();
-    bItemSelect = false;
-    iClickCount = 1;
-    bZmItemSelect = false;
-    world().releaseUnusedAssets();
-    StageCommon::forgetCardLabel(*this, uilZmFileLabelDetail);
-}
-
-void TrialStage::setItemText(const std::string& str) {
-    StageCommon::writeCard(*this, uilZmFileLabelDetail, itemCards, str);
-}
-
-void TrialStage::setCharaText(const std::string& str) {
-    StageCommon::writeCard(*this, uilZmFileLabelDetail, charaCards, str);
-}
-
-bool TrialStage::detailPictureShown(const std::string&) const {
-    return false;
-}
-
-void TrialStage::setPicDetail(const std::string& str) {
-    StageCommon::showDetailButton(world(), goZmItemPicDetail, detailPictureShown(str));
-}
-
-void TrialStage::showPicDetail() {
-    playSound("button");
-    if (strItemSelectNum.empty() || !detailPictureShown(strItemSelectNum)) return;
-    StageCommon::openDetailPicture(*this, strItemSelectNum, goZmItemTmp, iGrayScreenDepth);
-}
-
-void TrialStage::resetPicDetail() {
-    playSound("cancel");
-    StageCommon::closeDetailPicture(*this, goZmItemTmp, iGrayScreenDepth);
+    saveEntry(str);
 }

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/StgBase.h"
-#include "stages/common/StageCommon.h"
+#include "stages/common/StageFrame.h"
 
 // One question of a trial: the rows that ask it, its title (which also routes the answer: rows
 // showing one title share their answers), its answers, and what each answer costs and plays.
@@ -27,34 +26,26 @@ struct TrialQuestion {
 struct TrialFeatures {
     // "Bg" is written at a save point (stages 2 and 4).
     bool saveBgAtSavePoint = true;
-    // The mask depth the zoom view's close puts back while the file is open (0: left alone).
-    int zoomCloseMaskDepth = 79;
 };
 
 // The frame the three trials share, between StgBase and each trial: the court, the question
 // menu routed by title with cost previews, present steps, keep-all save points and resume, the
 // end-of-talk routine table, the evidence hooks and game over.
-class TrialStage : public StgBase {
+class TrialStage : public StageFrame {
   public:
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
 
-    using StgBase::setPlace;
+    using StageFrame::setPlace;
+
+    TrialStage();
 
     static constexpr int kCourtPlace = 12;
     static constexpr const char* kCourtBackground = "Bg_still/Bg12";
 
     // ---- the stage's data (set by the stage's constructor) --------------------------------------
     TrialFeatures features;
-    std::vector<int> iMaxSavePoint;
-    int iTalkSaveLastNum = 0;
-    int iGameOverRow = 0;  // the power-out row
-    std::vector<int>
-        iGameOverRows;  // both game-over rows: a resume at one means the gauge is empty
-    std::vector<std::string> strMusic;
     std::vector<TrialQuestion> questions;
-    // Rows whose end starts a timed routine: routine name and its delay in seconds.
-    std::map<int, std::pair<std::string, float>> endTalkRoutines;
     // Wrong mode: what the contradiction found (hit) or missed costs, and the rows they play
     // (stages 2 and 4; 0 rows: no wrong mode).
     struct WrongModeRoute {
@@ -63,64 +54,42 @@ class TrialStage : public StgBase {
     } wrongMode;
     // A new stage's file: the entries listed and the keys written.
     std::vector<std::string> startItems, startCharas;
-    StageCommon::Cards itemCards, charaCards;
 
-    // ---- fields every trial has
-    // ------------------------------------------------------------------
+    // ---- fields every trial has -------------------------------------------------------------
     platform::ObjRef goBgSaiban;
     std::string strQuestionName;
     bool bFirstFileMenuSaiban = false;
-    platform::Ref<platform::Label> uilZmFileLabelDetail;
-    platform::ObjRef goZmItemPicDetail;
-    platform::ObjRef goZmItemTmp;
-    int iGrayScreenDepth = 0;
 
-    // ---- hooks with the family's behaviour
-    // ---------------------------------------------------------
+    // ---- hooks with the family's behaviour --------------------------------------------------
     void StartStg() override;
     void setPlace() override;
-    void setPlace(int i) override;
     void setFileMenuOpt() override;
     void ctrlGetItem(const std::string& str) override;
-    void destroyViewItem(const std::string& str) override;
-    void destroyZmItem() override;
     void setNextTalkOption(int i) override;
     void setQuestionMenuOption(int i) override;
     void setQuestionAns(const Args& strArrArg) override;
     void setEndTalkOption(const Args& strArrArg) override;
     void ctrlGetChara(const std::string& str) override;
     void setTalkSave(Cell str, int i) override;
-    void setItemText(const std::string& str) override;
-    void setCharaText(const std::string& str) override;
-    void setPicDetail(const std::string& str) override;
-    void showPicDetail() override;
-    void resetPicDetail() override;
-    void loadTalk() override;
     void setGameOver(const std::string& str) override;
     void setWrongModeTrue() override;
     void setWrongModeAnsOpt() override;
-
-    // A new stage's first talk: row 1 after 7 s.
-    platform::Routine scTalkStart();
 
     // The question a row asks, or nullptr.
     const TrialQuestion* questionAt(int row) const;
     const TrialQuestion* questionTitled(const std::string& title) const;
 
-    // The rows this stage's code plays (for the route checker), gathered from its tables.
-    struct Rows {
-        std::vector<int> talks;
-        std::vector<int> questionRows;
-    };
-    virtual Rows routeRows() const;
+    // The rows this stage's code plays (the frame's, the questions' and wrong mode's here):
+    // every talk must end where the stage leads on.
+    StageRows routeRows() const override;
 
   protected:
     // The stage's cost of opening the evidence file (its first step).
     virtual void setPowerFileMenu() {}
     // Called with the answer and its question before it is routed.
     virtual void onAnswer(int, const TrialQuestion&) {}
-    // The item whose card has a detail picture that may open now.
-    virtual bool detailPictureShown(const std::string& item) const;
+    // A stored place that is no place leaves the court unbuilt: the court is built then.
+    void afterResumedPlace() override;
     // The stage's part of the end of a talk, after the talk window is hidden and before the
     // routine table is looked up.
     virtual void endTalk(int) {}

@@ -56,6 +56,9 @@ TEST(Options, AutoplayRunsHeadlessWithItsOwnOptions) {
     EXPECT_EQ(m.options.stage, 2);
     EXPECT_EQ(m.options.seed, 7u);
     EXPECT_EQ(m.options.frames, 900u);
+    const ParsedOptions all = parse({"--autoplay", "monkey", "--stage", "all"});
+    ASSERT_TRUE(all.ok()) << all.error;
+    EXPECT_EQ(all.options.stage, Options::kEveryStage);
     const ParsedOptions r =
         parse({"--autoplay", "route", "--routes", "/srv/routes", "--data-dir", "/tmp/d"});
     ASSERT_TRUE(r.ok()) << r.error;

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "engine/GameManager.h"
+#include "engine/ScriptRow.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
 #include "stages/investigation/InvestigationStage.h"
 #include "tests/engine/GameTestWorld.h"
 
 using platform::SceneObject;
+using namespace ScriptColumn;
 
 namespace {
 
@@ -30,9 +32,9 @@ class FrameStage : public InvestigationStage {
     std::vector<std::string> spots{"spotA"};
 
     FrameStage() {
-        iMaxSavePoint = {1, 10, 42};
+        iMaxSavePoint = {1, 10, 42, 44};
         iGameOverRow = 42;
-        iGameOverSavePoints = {42};
+        iGameOverRows = {42};
         firstVisits = {
             {2, &flag2, "scPlace2Talk", [this] { return !secondVisitAllowed; }},
             {2, &flag2b, "scPlace2TalkSecond", {}},
@@ -81,7 +83,7 @@ class FrameStage : public InvestigationStage {
 };
 
 TableRow talkRow(const std::string& control) {
-    return {{0, "line"}, {1, "17"}, {6, control}};
+    return {{kColText, "line"}, {kColSpeaker, "17"}, {kColControl, control}};
 }
 
 struct FrameWorld : GameTestWorld {
@@ -96,6 +98,7 @@ struct FrameWorld : GameTestWorld {
         std::vector<TableRow> rows(42, talkRow(""));
         rows[41] = talkRow("Next");  // row 42 goes on
         rows.push_back(talkRow(""));
+        rows.push_back(talkRow("StgEnd"));  // row 44 ends the stage
         std::string text = "h,h,h,h,h,h,h,h,h,h,h,h,h,h,h,h,\r\n";
         for (const TableRow& r : rows) text += stageRow(r);
         setTables(1, text);
@@ -109,7 +112,7 @@ struct FrameWorld : GameTestWorld {
     }
     static std::string stageRow(const TableRow& row) {
         std::string line;
-        for (int c = 0; c < 16; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             auto it = row.find(c);
             line += (it != row.end() ? it->second : std::string()) + ",";
         }
@@ -228,6 +231,7 @@ TEST(InvestigationFrame, AResumeReplaysTheLastListedSavePoint) {
          false,
          false},
         {"a row whose talk is over resumes idle", {{"Talk10", 10}}, 10, false, false},
+        {"a row that ends the stage resumes idle", {{"Talk44", 44}}, 44, false, false},
         {"an unlisted key is no save point", {{"Talk22", 22}}, 0, false, false},
         {"no save point resumes idle", {}, 0, false, false},
     };
@@ -276,10 +280,12 @@ TEST(InvestigationFrame, ArrivalStartsTheFirstFirstVisitThatHolds) {
          {"scPlace2TalkSecond"}},
         {"both seen: none", true, true, false, false, true, {}},
         {"an empty gauge plays the game over instead", false, false, false, true, true, {}},
+        {"the flag left to the routine", false, false, false, false, false, {"scPlace2Talk"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FrameWorld t;
+        t.configure = [&](FrameStage& s) { s.features.firstVisitFlagAtStart = c.flagAtStart; };
         t.enter(1);
         FrameStage* s = t.st();
         s->flag2 = c.flag2;
@@ -298,7 +304,7 @@ TEST(InvestigationFrame, ArrivalStartsTheFirstFirstVisitThatHolds) {
             EXPECT_TRUE(t.talkShown()) << "the game-over row plays";
         }
         if (c.routines == std::vector<std::string>{"scPlace2Talk"}) {
-            EXPECT_TRUE(s->flag2);
+            EXPECT_EQ(s->flag2, c.flagAtStart) << "the frame sets the flag as the routine starts";
         }
     }
 }
@@ -321,6 +327,70 @@ TEST(InvestigationFrame, AMoveIsPreviewedWhenTheMenuOpensAndCommittedOnArrival) 
     EXPECT_FLOAT_EQ(hidden->fillAmount(), 0.95f);
     EXPECT_FLOAT_EQ(t.store.getFloat("Power"), 0.95f);
     EXPECT_EQ(s->iNowBg, 3);
+}
+
+// ---- the card view ------------------------------------------------------------------------------
+
+// Closing a card over the open file puts the stage's mask depth back (or leaves it) and ends the
+// item selection only where the stage says so.
+TEST(InvestigationFrame, ClosingACardFollowsTheStagesSettings) {
+    struct Case {
+        const char* name;
+        int maskDepth;
+        bool endsSelection;
+        int depthAfter;
+    };
+    const Case cases[] = {
+        {"the family's way", StgBase::kMaskDepthTalk, false, StgBase::kMaskDepthTalk},
+        {"the mask left alone", 0, false, StgBase::kMaskDepthFile},
+        {"the selection ended", StgBase::kMaskDepthTalk, true, StgBase::kMaskDepthTalk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameWorld t;
+        t.configure = [&](FrameStage& s) {
+            s.frameFeatures.zoomCloseMaskDepth = c.maskDepth;
+            s.frameFeatures.zoomCloseEndsItemSelection = c.endsSelection;
+        };
+        t.enter(1);
+        FrameStage* s = t.st();
+        s->bFileMenuActive = true;
+        t.gm()->goMask->getComponent<platform::Sprite>()->setDepth(StgBase::kMaskDepthFile);
+        s->bItemSelect = true;
+        s->strItemSelectNum = "Item1";
+        s->bZmItemSelect = true;
+        s->destroyZmItem();
+        EXPECT_EQ(t.gm()->goMask->getComponent<platform::Sprite>()->depth(), c.depthAfter);
+        EXPECT_EQ(s->bItemSelect, !c.endsSelection);
+        EXPECT_TRUE(s->strItemSelectNum.empty());
+        EXPECT_FALSE(s->bZmItemSelect);
+    }
+}
+
+// Page 2 of the move menu marks the current place up to the stage's last panel place only.
+TEST(InvestigationFrame, PageTwoMarksTheCurrentPlaceUpToTheLastPanelPlace) {
+    struct Case {
+        int lastPanelPlace, place;
+        bool marked;
+    };
+    const Case cases[] = {{6, 5, true}, {6, 6, true}, {5, 6, false}, {6, 7, false}, {6, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("last " + std::to_string(c.lastPanelPlace) + ", at " +
+                     std::to_string(c.place));
+        FrameWorld t;
+        for (int n : {5, 6})
+            t.w.resources().addTemplate("NowPlacePanel" + std::to_string(n),
+                                        R"({"name": "NowPlacePanel)" + std::to_string(n) +
+                                            R"(", "tag": "NowPlacePanel", "components": []})");
+        t.configure = [&](FrameStage& s) { s.features.lastPanelPlace = c.lastPanelPlace; };
+        t.enter(1);
+        FrameStage* s = t.st();
+        s->iNowBg = c.place;
+        s->setNowPlacePanelOpt();
+        const bool marked =
+            t.w.find("NowPlacePanel" + std::to_string(c.place) + "(Clone)") != nullptr;
+        EXPECT_EQ(marked, c.marked);
+    }
 }
 
 // ---- search and think ---------------------------------------------------------------------------
@@ -450,7 +520,7 @@ class ChainStage : public InvestigationStage {
 TEST(InvestigationFrame, TheChainHandsOutItsItemsOnceAndStartsItsRoutines) {
     GameTestWorld t;
     t.stages.add<ChainStage>(1);
-    t.setTables(1, stageTable({{{0, "a"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "a"}, {kColControl, ""}}}));
     t.enter(1);
     SceneObject* sm = t.w.find("SceneManager");
     auto* s = sm->getComponent<ChainStage>();

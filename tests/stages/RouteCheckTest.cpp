@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "stages/StageList.h"
+#include "stages/common/StageFrame.h"
 #include "stages/investigation/Stg1.h"
-#include "stages/trial/Stg2.h"
 #include "tools/datacheck/RouteCheck.h"
 
 namespace {
@@ -70,19 +71,6 @@ std::vector<std::string> texts(const std::vector<Finding>& findings) {
     std::vector<std::string> out;
     for (const Finding& f : findings) out.push_back(f.str());
     return out;
-}
-
-routecheck::StageRoutes routesOf(const InvestigationStage& stage, const std::string& table) {
-    const StageRows rows = stage.routeRows();
-    routecheck::StageRoutes r;
-    r.stageTable = table;
-    r.stageTalks = rows.stageTalks;
-    r.questionRows = rows.questionRows;
-    r.savePoints = stage.iMaxSavePoint;
-    r.gameOverRows = {stage.iGameOverRow};
-    r.commonTalks = rows.commonTalks;
-    r.thinkTalks = rows.thinkTalks;
-    return r;
 }
 
 // The entry rows of the shared tables by stage, as the layout page lists them.
@@ -206,22 +194,32 @@ TEST(RouteCheck, SharedTalksStopShortOfEveryEntryRowAndEndOnTheirOwnWords) {
                                        "would save it as a stage row)"});
 }
 
-TEST(RouteCheck, StageOneTablesCarryEveryRouteTheStageCodePlays) {
-    const Stg1 stage;
-    const routecheck::StageRoutes routes = routesOf(stage, "stg1");
-    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg1"), routes)), std::vector<std::string>{});
-
+// Every registered stage: its table carries every route its code plays, and the shared tables'
+// entry rows it plays are the ones the layout page lists for it.
+TEST(RouteCheck, EveryStagesTablesCarryEveryRouteItsCodePlays) {
     const auto layout = layoutEntries();
-    for (const auto& [table, kind, rows] :
-         {std::tuple{std::string("common"), Kind::Common, routes.commonTalks},
-          std::tuple{std::string("think"), Kind::Think, routes.thinkTalks}}) {
-        SCOPED_TRACE(table);
-        // The stage's own lists and the layout page say the same.
-        const std::set<int> played(rows.begin(), rows.end());
-        EXPECT_EQ(played, layout.at(table).at(1));
-        EXPECT_EQ(texts(routecheck::checkShared(shipped(table), table, kind,
-                                                allEntries(layout.at(table)))),
+    for (const StageEntry& entry : stageList()) {
+        SCOPED_TRACE(entry.table());
+        const std::unique_ptr<StageFrame> stage = entry.make();
+        routecheck::StageRoutes routes;
+        static_cast<StageRows&>(routes) = stage->routeRows();
+        routes.stageTable = entry.table();
+        EXPECT_EQ(texts(routecheck::checkStage(shipped(entry.table()), routes)),
                   std::vector<std::string>{});
+
+        for (const auto& [table, kind, rows] :
+             {std::tuple{std::string("common"), Kind::Common, routes.commonTalks},
+              std::tuple{std::string("think"), Kind::Think, routes.thinkTalks}}) {
+            SCOPED_TRACE(table);
+            // The stage's own lists and the layout page say the same.
+            const std::set<int> played(rows.begin(), rows.end());
+            const auto& byStage = layout.at(table);
+            const auto listed = byStage.find(entry.number);
+            EXPECT_EQ(played, listed == byStage.end() ? std::set<int>{} : listed->second);
+            EXPECT_EQ(
+                texts(routecheck::checkShared(shipped(table), table, kind, allEntries(byStage))),
+                std::vector<std::string>{});
+        }
     }
 }
 
@@ -290,27 +288,4 @@ TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
               (std::vector<std::string>{
                   "stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on",
                   "stgT row 3: a save point that ends its talk: a resume here has no way on"}));
-}
-
-namespace {
-
-routecheck::StageRoutes trialRoutes(const TrialStage& stage, const std::string& table) {
-    const TrialStage::Rows rows = stage.routeRows();
-    routecheck::StageRoutes r;
-    r.stageTable = table;
-    r.stageTalks = rows.talks;
-    r.questionRows = rows.questionRows;
-    r.savePoints = stage.iMaxSavePoint;
-    r.gameOverRows = stage.iGameOverRows;
-    r.endsMustBeRouted = true;
-    for (const auto& [row, routine] : stage.endTalkRoutines) r.routedEnds.push_back(row);
-    return r;
-}
-
-}  // namespace
-
-TEST(RouteCheck, StageTwosTableCarriesEveryRouteTheTrialPlays) {
-    const Stg2 stage;
-    EXPECT_EQ(texts(routecheck::checkStage(shipped("stg2"), trialRoutes(stage, "stg2"))),
-              std::vector<std::string>{});
 }

@@ -123,12 +123,15 @@ TEST(Stage1, TheThoughtAfterTheClassroomIsSearchedLeadsToTalkElevenOnce) {
         60));
     EXPECT_TRUE(s->bThinkTalkStart);
     EXPECT_EQ(t.store.getInt("Talk11"), 11) << "row 11 is a save point";
+    ASSERT_TRUE(t.readTalk());
 
     s->bBgTapKokuban = s->bBgTapKyoutaku = s->bBgTapKeijiban = true;
     s->bSearchMode = true;
+    t.store.setInt("Talk11", 0);
     s->setEndThinkOption();
-    EXPECT_EQ(t.store.getInt("Talk11"), 11);
-    EXPECT_TRUE(s->bBgTapKokuban) << "a second thought does not play talk 11 again";
+    EXPECT_FALSE(t.talkShown()) << "a second thought does not play talk 11 again";
+    EXPECT_EQ(t.store.getInt("Talk11"), 0) << "nor passes its save point";
+    EXPECT_TRUE(s->bBgTapKokuban);
 }
 
 TEST(Stage1, TheQuestionOpensTheCorridorAndTakesOneAnswer) {

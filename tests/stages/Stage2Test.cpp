@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/GameManager.h"
+#include "engine/ScriptRow.h"
 #include "engine/TypingText.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
@@ -17,24 +18,27 @@ using platform::SceneObject;
 
 namespace {
 
+using namespace ScriptColumn;
+
 // Rows 1..460: "r<n>", ending their talk, but for the control words and effects the stage's
 // routes rest on.
 std::string trialTable() {
     std::map<int, TableRow> special;
     for (int q : {104, 122, 149, 162, 201, 215, 222, 233, 316, 333, 379, 398})
-        special[q] = {{6, "Question"}};
-    for (int r : {220, 241, 249, 274, 326, 386}) special[r] = {{6, ""}, {7, "Miss"}};
-    for (int r : {236, 270, 287, 336, 401}) special[r] = {{6, ""}, {7, "Good"}};
-    for (int r : {121, 137, 176, 195}) special[r] = {{6, "Next"}};
-    special[240] = {{6, "Teiji"}, {14, "証拠を"}};
-    for (int r : {1, 94, 208, 236, 287, 441, 456}) special[r][5] = "1";
+        special[q] = {{kColControl, "Question"}};
+    for (int r : {220, 241, 249, 274, 326, 386})
+        special[r] = {{kColControl, ""}, {kColEffect, "Miss"}};
+    for (int r : {236, 270, 287, 336, 401}) special[r] = {{kColControl, ""}, {kColEffect, "Good"}};
+    for (int r : {121, 137, 176, 195}) special[r] = {{kColControl, "Next"}};
+    special[240] = {{kColControl, "Teiji"}, {kColPrompt, "証拠を"}};
+    for (int r : {1, 94, 208, 236, 287, 441, 456}) special[r][kColSave] = "1";
     std::string text =
         "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
         "\r\n";
     for (int r = 1; r <= 460; ++r) {
-        TableRow row{{0, "r" + std::to_string(r)}, {1, "17"}, {6, ""}};
+        TableRow row{{kColText, "r" + std::to_string(r)}, {kColSpeaker, "17"}, {kColControl, ""}};
         for (const auto& [c, v] : special[r]) row[c] = v;
-        for (int c = 0; c < 16; ++c) {
+        for (int c = 0; c < kColumns; ++c) {
             auto it = row.find(c);
             text += (it != row.end() ? it->second : std::string()) + ",";
         }
@@ -212,15 +216,28 @@ TEST(Stage2, ItemsComeOnceAsTheTalkStepsOntoTheirRows) {
     TrialWorld t;
     t.enter(2);
     Stg2* s = t.st();
+    t.run.seconds(7.5);  // past the first talk's start
     for (const auto& [row, item] : std::vector<std::pair<int, std::string>>{
              {122, "Item5"}, {138, "Item3"}, {177, "Item4"}, {196, "Item6"}}) {
         SCOPED_TRACE(item);
-        s->setNextTalkOption(row);
+        const std::string before = "r" + std::to_string(row - 1);
+        // The tap on the row before hands the item out; the talk waits under its card.
+        s->ctrlTalk(row - 1);
+        ASSERT_TRUE(t.untilIdle());
+        ASSERT_TRUE(t.tapTalk());
         EXPECT_EQ(s->listItem.back(), item);
         EXPECT_TRUE(s->bZmItemSelect) << "its card shows";
-        s->destroyZmItem();
         const size_t count = s->listItem.size();
-        s->setNextTalkOption(row);
+        t.tapTalk();
+        t.run.seconds(1);
+        EXPECT_EQ(t.shownText(), before) << "a tap does not step while the card is up";
+        EXPECT_EQ(s->listItem.size(), count);
+        s->destroyZmItem();
+        t.run.frame();
+        ASSERT_TRUE(t.tapTalk());
+        // Row 122 asks the topics question as soon as it plays.
+        const bool stepped = t.playing() == row || (row == 122 && s->goQuestionMenu);
+        EXPECT_TRUE(stepped) << "with the card closed the tap steps onto its row";
         EXPECT_EQ(s->listItem.size(), count) << "given once";
         EXPECT_FALSE(s->bZmItemSelect);
     }
@@ -256,7 +273,10 @@ TEST(Stage2, TheFileCostFollowsWhatWasShownLast) {
         SceneObject* weapon = t.w.find("Item3icon(Clone)");
         ASSERT_NE(weapon, nullptr);
         EXPECT_EQ(!weapon->getComponent<platform::BoxCollider>()->enabled(), step.weaponGreyed);
-        EXPECT_NE(t.w.find("TeijiButton"), nullptr);
+        SceneObject* present = t.w.find("TeijiButton");
+        ASSERT_NE(present, nullptr);
+        EXPECT_TRUE(present->getComponent<platform::Sprite>()->enabled()) << "shown";
+        EXPECT_TRUE(present->getComponent<platform::BoxCollider>()->enabled()) << "tappable";
         s->setUseItemCharaAction(step.show, "11");
         EXPECT_EQ(t.playing(), step.reply);
         t.run.seconds(2);  // the reply's effect
@@ -317,6 +337,25 @@ TEST(Stage2, TheSceneChangeAfterRow83ShowsTheSecondOverlayThenRow94) {
     t.run.seconds(2.8);
     EXPECT_EQ(t.playing(), 94);
     EXPECT_EQ(t.store.getInt("Talk94"), 94);
+}
+
+// A save point keeps its row, the court where the trial says so, and the gauge to two decimals.
+TEST(Stage2, ASavePointWritesItsRowTheCourtAndTheRoundedGauge) {
+    for (const bool court : {true, false}) {
+        SCOPED_TRACE(court ? "with the court" : "without the court");
+        TrialWorld t;
+        t.enter(2);
+        Stg2* s = t.st();
+        s->features.saveBgAtSavePoint = court;
+        t.store.setInt("Bg", 3);
+        t.gauge(true)->setFillAmount(0.6499f);
+        s->setTalkSave(std::string_view("0"), 94);
+        EXPECT_FALSE(t.store.hasKey("Talk94")) << "not a save point";
+        s->setTalkSave(std::string_view("1"), 94);
+        EXPECT_EQ(t.store.getInt("Talk94"), 94);
+        EXPECT_EQ(t.store.getInt("Bg"), court ? 12 : 3);
+        EXPECT_FLOAT_EQ(t.store.getFloat("Power"), 0.65f);
+    }
 }
 
 TEST(Stage2, AResumeAtAGameOverRowIsDeadAndBeyondTheStepTheReplyIsPassed) {

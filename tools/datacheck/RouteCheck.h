@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "services/lib/MyCSV.h"
+#include "stages/common/StageRows.h"
 
 // Proves a stage's script table against the rows its code plays: every talk the code starts
 // exists, starts there and reaches an end the engine routes; save flags stand only on the
@@ -18,19 +19,10 @@ struct Finding {
     std::string str() const { return table + " row " + std::to_string(row) + ": " + rule; }
 };
 
-// What one stage's code names, in its own table and in the shared ones.
-struct StageRoutes {
-    std::string stageTable;         // "stg1"
-    std::vector<int> stageTalks;    // rows ctrlTalk is called with
-    std::vector<int> questionRows;  // rows that must open the question menu
-    std::vector<int> savePoints;    // the stage's save-point list
-    std::vector<int> gameOverRows;  // their talks must end on "GameOver"
-    // A trial has nothing to tap between talks: a talk may end on the empty word only where the
-    // stage starts something at that row's end.
-    bool endsMustBeRouted = false;
-    std::vector<int> routedEnds;
-    std::vector<int> commonTalks;
-    std::vector<int> thinkTalks;
+// What one stage's code names, in its own table and in the shared ones: the rows the stage
+// reports (StageFrame::routeRows) and the name of its table.
+struct StageRoutes : StageRows {
+    std::string stageTable;  // "stg1"
 };
 
 enum class Kind { Stage, Common, Think };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+// The rows a stage's code plays and the lists they are proved against, gathered from the same
+// constants and tables the code uses, so the route checker reads them from the stage itself.
+struct StageRows {
+    std::vector<int> stageTalks;    // stage-table rows a talk is started at
+    std::vector<int> questionRows;  // stage-table rows that open the question menu
+    std::vector<int> savePoints;    // the stage's save-point list
+    std::vector<int> gameOverRows;  // their talks must end on "GameOver"
+    // A trial has nothing to tap between talks: a talk may end on the empty word only where the
+    // stage starts something at that row's end.
+    bool endsMustBeRouted = false;
+    std::vector<int> routedEnds;
+    std::vector<int> commonTalks;  // common-table rows
+    std::vector<int> thinkTalks;   // think-table rows
+};
