@@ -6,13 +6,11 @@
 #include "engine/GameManager.h"
 #include "engine/ItemManager.h"
 #include "engine/PowerMath.h"
-#include "engine/ScriptRow.h"
 #include "platform/core/World.h"
 #include "platform/ui/AlphaTween.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
-#include "services/AudioManager.h"
 #include "services/PPManager.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
-#include "services/AudioManager.h"
 #include "services/PPManager.h"
 
 namespace {

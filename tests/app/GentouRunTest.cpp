@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/store/FileStore.h"
+#include "stages/StageList.h"
 
 extern char** environ;
 
@@ -157,6 +158,15 @@ TEST(Gentou, TheMonkeyTapsAtRandomInsideTheStageAndFindsNothingWrong) {
     const Outcome r = gentou({"--autoplay", "monkey", "--seed", "3", "--frames", "3000"});
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("monkey: seed 3, stage 1, 3000 frames"), std::string::npos) << r.output;
+    const Outcome all =
+        gentou({"--autoplay", "monkey", "--stage", "all", "--seed", "3", "--frames", "600"});
+    EXPECT_EQ(all.status, 0) << all.output;
+    for (const StageEntry& stage : stageList())
+        EXPECT_NE(all.output.find("monkey: seed 3, stage " + std::to_string(stage.number) +
+                                  ", 600 frames"),
+                  std::string::npos)
+            << "every registered stage in turn\n"
+            << all.output;
     const Outcome bad = gentou({"--autoplay", "monkey", "--seconds", "3"});
     EXPECT_EQ(bad.status, 2) << "the monkey counts frames";
 }

@@ -367,6 +367,39 @@ TEST(InvestigationFrame, ClosingACardFollowsTheStagesSettings) {
     }
 }
 
+// A closed card brings the think mark of the place back, unless the file stays open under it.
+TEST(InvestigationFrame, AClosedCardRefreshesTheThinkMarkWithTheFileClosed) {
+    for (const bool fileOpen : {false, true}) {
+        SCOPED_TRACE(fileOpen ? "file open" : "file closed");
+        FrameWorld t;
+        t.enter(1);
+        FrameStage* s = t.st();
+        SceneObject* mark = t.gm()->goThinkCheck.get();
+        s->setSearchMode();
+        s->setThinkCheckPanel(1);
+        ASSERT_FALSE(mark->activeSelf());
+        s->thinkA = true;
+        s->bFileMenuActive = fileOpen;
+        s->destroyZmItem();
+        EXPECT_EQ(mark->activeSelf(), !fileOpen);
+    }
+}
+
+// Every box of the file taken: a new item shows its card but is not filed.
+TEST(InvestigationFrame, AFullFileFilesNoNewItem) {
+    for (const int held : {StgBase::kMaxFileBox - 1, StgBase::kMaxFileBox}) {
+        SCOPED_TRACE(held);
+        FrameWorld t;
+        t.enter(1);
+        FrameStage* s = t.st();
+        s->listItem.assign(static_cast<size_t>(held), "Item1");
+        s->ctrlGetItem("Item9");
+        const bool filed = held < StgBase::kMaxFileBox;
+        EXPECT_EQ(s->holdsItem("Item9"), filed);
+        EXPECT_EQ(s->bZmItemSelect, filed);
+    }
+}
+
 // Page 2 of the move menu marks the current place up to the stage's last panel place only.
 TEST(InvestigationFrame, PageTwoMarksTheCurrentPlaceUpToTheLastPanelPlace) {
     struct Case {
