@@ -61,6 +61,11 @@ int runHeadless(const Options& o) {
 
 int runWindow(const Options& o) {
     Game game(gameConfig(o));
+    // Before the window opens: a game that cannot keep its progress does not begin.
+    if (!game.dataFolderError().empty()) {
+        std::fprintf(stderr, "gentou: %s\n", game.dataFolderError().c_str());
+        return kExitFailed;
+    }
     platform::sdl::BackendOptions b;
     b.windowWidth = o.windowWidth;
     b.windowHeight = o.windowHeight;
