@@ -34,10 +34,10 @@ pid_t holderOf(int fd) {
 }
 
 // Empty when a file can be created and removed in `dir` (what a save's rename needs), else why
-// not. Root passes permission checks, but not a read-only file system or a full one.
+// not. Root passes permission checks, but not a read-only file system. Called under the lock, so
+// one name serves: a probe left by a killed holder is reused by the next.
 std::string probeWrite(const fs::path& dir) {
-    const fs::path probe =
-        dir / (std::string(kLockFileName) + ".probe." + std::to_string(::getpid()));
+    const fs::path probe = dir / (std::string(kLockFileName) + ".probe");
     const int fd =
         ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return std::strerror(errno);
@@ -74,7 +74,8 @@ FolderLock::Result FolderLock::take(const fs::path& dir, std::string& error) {
     }
 
     const fs::path file = folder / kLockFileName;
-    // O_NONBLOCK: a FIFO in the lock file's place must not hang the start.
+    // O_NONBLOCK: a FIFO in the lock file's place must not hang the start. O_CLOEXEC: a program
+    // the game starts (the browser for a link) must not keep the folder held after the game.
     const int fd =
         ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -239,3 +239,17 @@ TEST(DataFolder, AFolderThatCannotBeWrittenStopsEveryModeAtStartWithTheReason) {
     }
     EXPECT_EQ(readBytes(file), "not a folder");
 }
+
+TEST(DataFolder, ARunWhoseLastSaveFailsExitsWithAnError) {
+    TempDir data;
+    // A store that cannot be read and cannot be moved aside is never saved over, so every save
+    // of this run fails (for root too).
+    fs::create_directories(data.path / "prefs.json" / "keep");
+    std::ofstream(data.path / "prefs.json.corrupt") << "older";
+    for (int n = 1; n < 1000; ++n)
+        std::ofstream(data.path / ("prefs.json.corrupt." + std::to_string(n))) << "older";
+    const Outcome r = gentou({"--headless", "--frames", "60", "--data-dir", data.path.string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("gentou: the last save failed"), std::string::npos) << r.output;
+    EXPECT_TRUE(fs::is_directory(data.path / "prefs.json" / "keep"));
+}

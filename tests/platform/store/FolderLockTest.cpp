@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,8 @@
 
 #include "TempDir.h"
 #include "platform/store/FolderLock.h"
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 using platform::FolderLock;
@@ -81,6 +84,22 @@ TEST(FolderLock, AKilledHolderLeavesNoStaleLock) {
     ::kill(child, SIGKILL);
     ASSERT_EQ(::waitpid(child, nullptr, 0), child);
     EXPECT_EQ(lock.take(tmp.path(), error), Result::Held) << error;
+}
+
+TEST(FolderLock, AProgramStartedByTheHolderDoesNotKeepTheFolder) {
+    TempDir tmp;
+    FolderLock lock;
+    std::string error;
+    ASSERT_EQ(lock.take(tmp.path(), error), Result::Held) << error;
+    const char* argv[] = {"sleep", "30", nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(::posix_spawnp(&child, "sleep", nullptr, nullptr, const_cast<char**>(argv), environ),
+              0);
+    lock.release();
+    FolderLock next;
+    EXPECT_EQ(next.take(tmp.path(), error), Result::Held) << error;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(FolderLock, AFolderThatCannotBeWrittenIsRefusedWithTheFolderAndTheReason) {
