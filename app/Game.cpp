@@ -11,7 +11,8 @@
 
 Game::Game(const Config& config) : world_(platform::WorldConfig{config.assets, config.seed}) {
     world_.log().setEcho(config.echoLog, config.verbose);
-    if (config.storeFile)
+    if (config.storeFile && dataFolder_.take(config.storeFile->parent_path(), dataFolderError_) ==
+                                platform::FolderLock::Result::Held)
         store_ = std::make_unique<platform::FileStore>(*config.storeFile, world_.log());
     else
         store_ = std::make_unique<platform::MemoryStore>();
@@ -36,6 +37,10 @@ void Game::useBackend(platform::AudioOutput& audio, platform::Device& device) {
 }
 
 bool Game::start(std::string& error) {
+    if (!dataFolderError_.empty()) {
+        error = dataFolderError_;
+        return false;
+    }
     const platform::LoadResult r = world_.loadSceneNow(kLaunchScene);
     if (!r.ok()) {
         error = "cannot load the launch scene: " + r.error;
@@ -45,5 +50,5 @@ bool Game::start(std::string& error) {
 }
 
 bool Game::saveStore() {
-    return store_->save();
+    return dataFolderError_.empty() && store_->save();
 }

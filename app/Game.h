@@ -9,6 +9,7 @@
 #include "app/GameParts.h"
 #include "platform/ads/AdSettings.h"
 #include "platform/core/World.h"
+#include "platform/store/FolderLock.h"
 #include "platform/store/PreferenceStore.h"
 
 namespace platform {
@@ -28,7 +29,8 @@ class Game {
     struct Config {
         std::filesystem::path assets = "assets";
         uint64_t seed = 1;
-        // The store's file; none keeps the store in memory (tests).
+        // The store's file; none keeps the store in memory (tests). The game holds the file's
+        // folder for its life: a second game over the same folder does not start.
         std::optional<std::filesystem::path> storeFile;
         bool echoLog = true;
         bool verbose = false;
@@ -45,14 +47,22 @@ class Game {
 
     // The back end's outputs; both must outlive the game's frames (not its destruction).
     void useBackend(platform::AudioOutput& audio, platform::Device& device);
-    // Loads the launch scene; false (and `error`) when it does not load.
+    // Why the data folder could not be held (in use, or cannot be written), or empty. Such a
+    // game keeps its store in memory, never reads or writes the folder's store, and will not
+    // start.
+    const std::string& dataFolderError() const { return dataFolderError_; }
+    // Loads the launch scene; false (and `error`) when it does not load or the data folder
+    // could not be held.
     bool start(std::string& error);
     // Saves the store once more on the way out (the game saves as it goes; this also keeps
-    // deletions no later write saved). False when the save failed (logged).
+    // deletions no later write saved). False when the save failed (logged) or there is no data
+    // folder to save into.
     bool saveStore();
 
   private:
     platform::World world_;
+    platform::FolderLock dataFolder_;
+    std::string dataFolderError_;
     std::unique_ptr<platform::PreferenceStore> store_;
     std::unique_ptr<GameParts> parts_;
     platform::AdSettings adSettings_;

@@ -38,6 +38,13 @@ void printSummary(Game& game, const char* backEnd, uint64_t frames) {
                 w.sceneName().empty() ? "(none)" : w.sceneName().c_str(), w.log().errorCount());
 }
 
+// The store's own error lines have said why; a run whose progress is not on disk did not succeed.
+int lastSaveFailed() {
+    std::fprintf(stderr,
+                 "gentou: the last save failed; progress since the last good save is lost\n");
+    return kExitFailed;
+}
+
 int runHeadless(const Options& o) {
     HeadlessGame h(gameConfig(o));
     Game& game = h.game;
@@ -54,13 +61,18 @@ int runHeadless(const Options& o) {
         runner.frames(static_cast<int>(
             std::min<uint64_t>(o.frames.value_or(Options::kDefaultHeadlessFrames), INT32_MAX)));
     game.world().applicationQuit();
-    game.saveStore();
+    const bool saved = game.saveStore();
     printSummary(game, "headless", game.world().frameCount() - before);
-    return kExitOk;
+    return saved ? kExitOk : lastSaveFailed();
 }
 
 int runWindow(const Options& o) {
     Game game(gameConfig(o));
+    // Before the window opens: a game that cannot keep its progress does not begin.
+    if (!game.dataFolderError().empty()) {
+        std::fprintf(stderr, "gentou: %s\n", game.dataFolderError().c_str());
+        return kExitFailed;
+    }
     platform::sdl::BackendOptions b;
     b.windowWidth = o.windowWidth;
     b.windowHeight = o.windowHeight;
@@ -103,9 +115,9 @@ int runWindow(const Options& o) {
             status = kExitFailed;
     }
     backend->quit();
-    game.saveStore();
+    const bool saved = game.saveStore();
     printSummary(game, "window", game.world().frameCount() - before);
-    return status;
+    return saved ? status : lastSaveFailed();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "services/PPManager.h"
 
 #include <cmath>
+#include <string>
+#include <variant>
 
 #include "platform/core/World.h"
 #include "platform/store/MemoryStore.h"
@@ -16,6 +18,25 @@ std::string key(std::string_view prefix, int n) {
 }
 std::string key(std::string_view prefix, std::string_view s) {
     return std::string(prefix) + std::string(s);
+}
+
+const char* kindName(const platform::PrefValue& v) {
+    if (std::holds_alternative<int>(v)) return "an integer";
+    if (std::holds_alternative<float>(v)) return "a float";
+    return "a string";
+}
+
+// The store is outside input: a value of another kind reads as the default, as an absent key
+// does, but not in silence.
+template <typename T>
+T readAs(const platform::PreferenceStore& store, platform::Log& log, std::string_view k,
+         const char* kind) {
+    const platform::PrefValue* v = store.find(k);
+    if (!v) return T{};
+    if (const T* t = std::get_if<T>(v)) return *t;
+    log.error("PPManager: stored " + std::string(k) + " is " + kindName(*v) + ", not " + kind +
+              "; read as 0");
+    return T{};
 }
 }  // namespace
 
@@ -59,8 +80,12 @@ PPManager::Batch::~Batch() {
     p->store().save();
 }
 
+int PPManager::readInt(std::string_view k) {
+    return readAs<int>(store(), world().log(), k, "an integer");
+}
+
 int PPManager::readCounter(std::string_view k) {
-    const int v = store().getInt(k);
+    const int v = readInt(k);
     if (v < 0 || v > kMaxStage) {
         world().log().error("PPManager: stored " + std::string(k) + " " + std::to_string(v) +
                             " is outside 0.." + std::to_string(kMaxStage) + "; clamped");
@@ -86,7 +111,7 @@ void PPManager::setPP(std::string_view name, int value) {
 }
 
 int PPManager::getPPFirstStart(std::string_view k) {
-    return store().getInt(k);
+    return readInt(k);
 }
 void PPManager::setPPFirstStart() {
     store().setInt("Start", 1);
@@ -94,7 +119,7 @@ void PPManager::setPPFirstStart() {
 }
 
 int PPManager::getPPThinkStatus() {
-    return store().getInt("Step");
+    return readInt("Step");
 }
 void PPManager::setPPThinkStatus(int n) {
     store().setInt("Step", n);
@@ -126,7 +151,7 @@ bool PPManager::getPPSecondPlace(int n) {
 }
 
 int PPManager::getPPHaveItem(std::string_view s) {
-    return store().getInt(key("Item", s));
+    return readInt(key("Item", s));
 }
 void PPManager::setPPHaveItem(std::string_view s, int v) {
     store().setInt(key("Item", s), v);
@@ -134,7 +159,7 @@ void PPManager::setPPHaveItem(std::string_view s, int v) {
 }
 
 int PPManager::getPPHaveChara(std::string_view s) {
-    return store().getInt(key("Chara", s));
+    return readInt(key("Chara", s));
 }
 void PPManager::setPPHaveChara(std::string_view s, int v) {
     store().setInt(key("Chara", s), v);
@@ -154,7 +179,7 @@ void PPManager::setPPTalk(int row) {
     saveNow();
 }
 int PPManager::getPPTalk(std::string_view k) {
-    return store().getInt(k);
+    return readInt(k);
 }
 void PPManager::setPPTalkDelete(int row) {
     deletePP(key("Talk", row));
@@ -173,7 +198,7 @@ void PPManager::setPPPower(float f) {
     saveNow();
 }
 float PPManager::getPPPower() {
-    const float f = store().getFloat("Power");
+    const float f = readAs<float>(store(), world().log(), "Power", "a float");
     if (std::isnan(f) || f < 0.0f || f > 1.0f) {
         world().log().error("PPManager: stored Power " + std::to_string(f) +
                             " is outside 0..1; clamped");
@@ -187,7 +212,7 @@ void PPManager::setPPBg(int n) {
     saveNow();
 }
 int PPManager::getPPBg(std::string_view k) {
-    return store().getInt(k);
+    return readInt(k);
 }
 
 void PPManager::setPPUseItem(int n) {

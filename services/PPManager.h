@@ -8,7 +8,8 @@
 #include "platform/store/MemoryStore.h"
 
 // Save data: the one persistent manager over the preference store. It caches the two stage
-// counters; every setter saves the store before it returns, so progress survives a kill.
+// counters; every setter saves the store before it returns, so progress survives a kill. A
+// number read from a key that holds another kind logs an error and reads as 0.
 class PPManager : public platform::Component {
   public:
     static constexpr int kMaxStage = 9;
@@ -80,6 +81,7 @@ class PPManager : public platform::Component {
 
   private:
     void saveNow();
+    int readInt(std::string_view key);
     int readCounter(std::string_view key);
 
     int batchDepth_ = 0;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
@@ -178,6 +181,51 @@ TEST(PPManager, OutOfRangeStoredValuesAreClampedWithAnError) {
         SaveWorld sw(store);
         EXPECT_EQ(sw.pp->getPPPower(), c.expect);
     }
+}
+
+TEST(PPManager, AStoredValueOfTheWrongKindReadsAsTheDefaultWithAnError) {
+    using Read = std::function<float(PPManager&)>;
+    const struct {
+        const char* key;
+        PrefValue stored;
+        Read read;
+    } cases[] = {
+        {"ClearStgNum", PrefValue(std::string("3")), [](PPManager& p) { return p.iClearStgNum; }},
+        {"ChallengeStgNum", PrefValue(2.0f), [](PPManager& p) { return p.iChallengeStgNum; }},
+        {"Start", PrefValue(std::string("1")),
+         [](PPManager& p) { return p.getPPFirstStart("Start"); }},
+        {"Step", PrefValue(3.0f), [](PPManager& p) { return p.getPPThinkStatus(); }},
+        {"Item7", PrefValue(std::string("7")), [](PPManager& p) { return p.getPPHaveItem("7"); }},
+        {"Chara4", PrefValue(4.0f), [](PPManager& p) { return p.getPPHaveChara("4"); }},
+        {"Talk120", PrefValue(std::string("120")),
+         [](PPManager& p) { return p.getPPTalk("Talk120"); }},
+        {"Bg", PrefValue(std::string("")), [](PPManager& p) { return p.getPPBg("Bg"); }},
+        {"Power", PrefValue(1), [](PPManager& p) { return p.getPPPower(); }},
+        {"Power", PrefValue(std::string("0.5")), [](PPManager& p) { return p.getPPPower(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        MemoryStore store;
+        store.put(c.key, c.stored);
+        SaveWorld sw(store);
+        EXPECT_EQ(c.read(*sw.pp), 0.0f);
+        const auto& lines = sw.w.log().lines();
+        ASSERT_EQ(sw.w.log().errorCount(), 1);
+        const auto error = std::find_if(lines.begin(), lines.end(), [](const LogLine& l) {
+            return l.level == LogLevel::Error;
+        });
+        EXPECT_NE(error->text.find(std::string("stored ") + c.key + " is "), std::string::npos)
+            << error->text;
+        EXPECT_EQ(store.find(c.key)->index(), c.stored.index()) << "the read leaves the value";
+    }
+    // The key tests ask only whether a value is there, of any kind.
+    MemoryStore store;
+    store.setString("PlaceButton5", "5");
+    store.setFloat("Talk1Chara4", 1.0f);
+    SaveWorld sw(store);
+    EXPECT_TRUE(sw.pp->getPPPlaceButton(5));
+    EXPECT_TRUE(sw.pp->getPPTalkedFlg("Talk1Chara4"));
+    EXPECT_EQ(sw.w.log().errorCount(), 0);
 }
 
 TEST(PPManager, ASecondInstanceDestroysItsObjectAndGetsNoFirstFrame) {
