@@ -87,6 +87,7 @@ class SdlBackend {
     void redrawWhole();
     // Pixels the last picture drew: the area that changed since the one before.
     int64_t lastDrawnPixels() const;
+    // Into an existing folder only (false and logged otherwise).
     bool saveScreenshot(const std::filesystem::path& file);
     // What the last frame (or capture) drew; replaced by the next one.
     const DrawReport& lastDraw() const;
