@@ -98,11 +98,12 @@ int main(int argc, char** argv) {
     game.world().removeFrameSystem(&drawer);
 
     const bool ok = peak > 0 && peak <= kPeakTargetMb;
+    std::printf("text lines: %.1f MB of composed lines kept after stage 1\n",
+                static_cast<double>(text.cachedBytes) / (1024.0 * 1024.0));
     std::printf(
-        "play memory: %.1f MB peak resident playing stage 1 in the window, %.1f MB on the Game "
-        "scene's start, %.1f MB of text lines kept  [target <= %.0f MB]  %s\n",
-        peak, gameScene, static_cast<double>(text.cachedBytes) / (1024.0 * 1024.0), kPeakTargetMb,
-        ok ? "ok" : "MISSED");
+        "play memory: %.1f MB peak playing stage 1 in the window; %.1f MB at the Game scene's "
+        "start  [target <= %.0f MB]  %s\n",
+        peak, gameScene, kPeakTargetMb, ok ? "ok" : "MISSED");
     if (game.world().log().errorCount() > 0)
         std::fprintf(stderr, "bench_memory: %d errors logged while playing\n",
                      game.world().log().errorCount());
