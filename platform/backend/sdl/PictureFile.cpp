@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 
 namespace platform::sdl {
 
@@ -91,19 +90,25 @@ std::optional<PictureSize> readPictureSize(std::span<const unsigned char> head,
 }
 
 std::optional<Bitmap> loadPicture(const std::filesystem::path& file, std::string& error) {
-    std::array<unsigned char, kPictureHeaderBytes> head{};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    // One open file for the check and the decoder, so both read the same header.
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        error = "cannot open " + file.string() + ": " + SDL_GetError();
         return std::nullopt;
     }
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    const auto got = static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0));
-    in.close();
+    std::array<unsigned char, kPictureHeaderBytes> head{};
+    const size_t got = SDL_RWread(rw, head.data(), 1, head.size());
     std::string why;
     const std::optional<PictureSize> size = readPictureSize({head.data(), got}, why);
     std::optional<Bitmap> b;
-    if (size) b = decodeChecked(SDL_RWFromFile(file.c_str(), "rb"), *size, why);
+    if (!size) {
+        SDL_RWclose(rw);
+    } else if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
+        why = std::string("cannot read it again: ") + SDL_GetError();
+        SDL_RWclose(rw);
+    } else {
+        b = decodeChecked(rw, *size, why);
+    }
     if (!b) error = file.string() + ": " + why;
     return b;
 }
