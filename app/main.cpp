@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -67,6 +68,16 @@ int runHeadless(const Options& o) {
 }
 
 int runWindow(const Options& o) {
+    if (o.screenshot) {
+        // Refused before anything plays: a mistyped folder would otherwise cost the whole run.
+        const std::filesystem::path folder = o.screenshot->parent_path();
+        std::error_code ec;
+        if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+            std::fprintf(stderr, "gentou: --screenshot %s: the folder %s does not exist\n",
+                         o.screenshot->c_str(), folder.c_str());
+            return kExitFailed;
+        }
+    }
     Game game(gameConfig(o));
     // Before the window opens: a game that cannot keep its progress does not begin.
     if (!game.dataFolderError().empty()) {

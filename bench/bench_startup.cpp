@@ -1,6 +1,6 @@
 // Start-up and running costs of the desktop game:
 //   - time from process start to the first drawn frame of the title (target: 300 ms),
-//   - resident memory once the Game scene stands (target: 100 MB),
+//   - resident memory once the Game scene stands (target: 48 MB),
 //   - CPU time of the main thread per frame while a talk line types (target: 2 ms).
 // The first is measured from outside: the program starts itself again and times the child
 // from the moment it is spawned to the moment it reports its first title frame. By default it
@@ -35,7 +35,7 @@ extern char** environ;
 namespace {
 
 constexpr double kStartupTargetMs = 300.0;
-constexpr double kMemoryTargetMb = 100.0;
+constexpr double kMemoryTargetMb = 48.0;
 constexpr double kFrameCpuTargetMs = 2.0;
 constexpr int kStartupRuns = 5;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -71,7 +71,7 @@ double threadCpuMs() {
 }
 
 const char* verdict(bool ok) {
-    return ok ? "ok" : "OVER TARGET";
+    return ok ? "ok" : "MISSED";
 }
 
 struct GameWindow {
@@ -122,8 +122,8 @@ int child(int fd, bool measureRunning) {
     const double end = w.time() + kGameFadeSeconds;
     while (w.time() < end) g.backend->frame();
     const double rss = residentMb();
-    std::printf("memory: %.1f MB resident on the Game scene  [target %.0f MB]  %s\n", rss,
-                kMemoryTargetMb, verdict(rss >= 0 && rss < kMemoryTargetMb));
+    std::printf("memory: %.1f MB resident on the Game scene  [target <= %.0f MB]  %s\n", rss,
+                kMemoryTargetMb, verdict(rss >= 0 && rss <= kMemoryTargetMb));
 
     auto* stage = w.findComponent<BenchStage>();
     auto* gm = w.findComponent<GameManager>();
@@ -145,7 +145,7 @@ int child(int fd, bool measureRunning) {
         "typing: %.2f ms CPU per frame over %d frames while a line types  [target %.0f ms]  %s\n",
         perFrame, frames, kFrameCpuTargetMs, verdict(perFrame < kFrameCpuTargetMs));
     std::fflush(stdout);
-    return perFrame < kFrameCpuTargetMs && rss < kMemoryTargetMb ? 0 : 3;
+    return perFrame < kFrameCpuTargetMs && rss <= kMemoryTargetMb ? 0 : 3;
 }
 
 // Spawns the child and returns the milliseconds to its first title frame (negative: failed).

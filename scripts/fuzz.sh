@@ -8,7 +8,7 @@ seconds=${1:-60}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGENTOU_FUZZ=ON -DGENTOU_TESTS=OFF -DGENTOU_BENCH=OFF > /dev/null
-targets=(fuzz_tables fuzz_scenes fuzz_store)
+targets=(fuzz_tables fuzz_scenes fuzz_store fuzz_pictures)
 cmake --build build-fuzz --target "${targets[@]}"
 for target in "${targets[@]}"; do
   seeds=fuzz/corpus/${target#fuzz_}

@@ -109,7 +109,7 @@ TEST(Gentou, TheWindowSavesAScreenshotAndQuitsCleanly) {
     TempDir data;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    const fs::path picture = data.path / "shots" / "title.png";
+    const fs::path picture = data.path / "title.png";
     const Outcome r = gentou(
         {"--frames", "30", "--screenshot", picture.string(), "--data-dir", data.path.string()});
     EXPECT_EQ(r.status, 0) << r.output;
@@ -118,6 +118,21 @@ TEST(Gentou, TheWindowSavesAScreenshotAndQuitsCleanly) {
     EXPECT_NE(r.output.find("window, 30 frames"), std::string::npos) << r.output;
     EXPECT_TRUE(fs::is_regular_file(data.path / "prefs.json"))
         << "the window's quit writes the counters too";
+}
+
+TEST(Gentou, AScreenshotIntoAMissingFolderIsRefusedBeforeTheGameStarts) {
+    TempDir data;
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path picture = data.path / "shots" / "deeper" / "title.png";
+    const Outcome r = gentou(
+        {"--frames", "30", "--screenshot", picture.string(), "--data-dir", data.path.string()});
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("the folder " + picture.parent_path().string() + " does not exist"),
+              std::string::npos)
+        << r.output;
+    EXPECT_FALSE(fs::exists(data.path / "shots")) << "no folder is made";
+    EXPECT_EQ(r.output.find("frames"), std::string::npos) << "nothing played: " << r.output;
 }
 
 TEST(Gentou, BadOptionsExitWithUsageAndHelpDoesNot) {

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "platform/backend/sdl/PictureFile.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -24,26 +26,18 @@ void Image::set(int x, int y, Color32 c) {
 }
 
 std::optional<Image> loadPng(const std::filesystem::path& file, std::string& error) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        error = "cannot read " + file.string() + ": " + IMG_GetError();
+    std::string why;
+    std::optional<Bitmap> picture = loadPicture(file, why);
+    if (!picture) {
+        error = "cannot read " + why;
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, kRgbaFormat, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        error = "cannot convert " + file.string() + ": " + SDL_GetError();
-        return std::nullopt;
+    Image image(picture->width, picture->height);
+    for (size_t i = 0; i < picture->argb.size(); ++i) {
+        const uint32_t p = picture->argb[i];
+        image.pixels[i] = {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                           static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24)};
     }
-    Image image(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(&image.pixels[static_cast<size_t>(y) * static_cast<size_t>(rgba->w)],
-                    static_cast<const unsigned char*>(rgba->pixels) +
-                        static_cast<ptrdiff_t>(y) * rgba->pitch,
-                    static_cast<size_t>(rgba->w) * sizeof(Color32));
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
     return image;
 }
 
@@ -52,8 +46,14 @@ bool savePng(const Image& image, const std::filesystem::path& file, std::string&
         error = "nothing to write to " + file.string();
         return false;
     }
+    // The folder must be there already: a mistyped path is reported, not built.
+    const std::filesystem::path folder = file.parent_path();
     std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        error =
+            "cannot write " + file.string() + ": the folder " + folder.string() + " does not exist";
+        return false;
+    }
     // SDL only reads the pixels through this surface.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<Color32*>(image.pixels.data()), image.width, image.height, kBitsPerPixel,

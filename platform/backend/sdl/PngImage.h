@@ -23,8 +23,10 @@ struct Image {
     void set(int x, int y, Color32 c);
 };
 
-// PNG files through SDL_image. On failure nothing is returned (false) and `error` says why.
+// PNG files through SDL_image, read within the picture limits of PictureFile.h. On failure
+// nothing is returned (false) and `error` says why.
 std::optional<Image> loadPng(const std::filesystem::path& file, std::string& error);
+// Into an existing folder only.
 bool savePng(const Image& image, const std::filesystem::path& file, std::string& error);
 
 }  // namespace platform::sdl

@@ -157,7 +157,10 @@ struct SdlBackend::Impl {
     bool draw() {
         int w = 0, h = 0;
         pixelSize(w, h);
-        if (w != canvas.width() || h != canvas.height()) painter->invalidate();
+        if (w != canvas.width() || h != canvas.height()) {
+            painter->invalidate();
+            text->setScreenSize(w, h);
+        }
         canvas.resize(w, h);
         return painter->draw(world, camera(), shake.offset());
     }
@@ -191,6 +194,12 @@ struct SdlBackend::Impl {
         lastPresent = std::max(next, now);
     }
 
+    void drawAndPresent() {
+        // An unchanged picture is not handed over again, unless the window lost its own.
+        if (draw() || redraw) present();
+        redraw = false;
+    }
+
     bool frame() {
         if (quit) return false;
         handleEvents(camera());
@@ -202,11 +211,7 @@ struct SdlBackend::Impl {
             world.step(dt);
         }
         const Uint32 flags = SDL_GetWindowFlags(window);
-        if (!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) {
-            // An unchanged picture is not handed over again, unless the window lost its own.
-            if (draw() || redraw) present();
-            redraw = false;
-        }
+        if (!(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))) drawAndPresent();
         pace();
         return !quit;
     }
@@ -315,6 +320,9 @@ bool SdlBackend::isPaused() const {
 Image SdlBackend::capture() {
     return impl_->capture();
 }
+void SdlBackend::drawNow() {
+    impl_->drawAndPresent();
+}
 void SdlBackend::redrawWhole() {
     impl_->painter->invalidate();
 }
@@ -326,7 +334,7 @@ bool SdlBackend::saveScreenshot(const std::filesystem::path& file) {
 }
 
 SdlBackend::TextStats SdlBackend::textStats() const {
-    return {impl_->text->renderedLines(), impl_->text->cachedLines()};
+    return {impl_->text->renderedLines(), impl_->text->cachedLines(), impl_->text->cachedBytes()};
 }
 bool SdlBackend::hasFont() const {
     return impl_->text->hasFont();

@@ -80,18 +80,24 @@ class SdlBackend {
     // Draws the world as it stands (without stepping it) and returns the picture, or writes it
     // as a PNG.
     Image capture();
+    // Draws the world as it stands and shows it in the window, as a frame would, without
+    // stepping it: for a driver that steps the world itself.
+    void drawNow();
     // The next picture is drawn whole rather than only where it changed.
     void redrawWhole();
     // Pixels the last picture drew: the area that changed since the one before.
     int64_t lastDrawnPixels() const;
+    // Into an existing folder only (false and logged otherwise).
     bool saveScreenshot(const std::filesystem::path& file);
     // What the last frame (or capture) drew; replaced by the next one.
     const DrawReport& lastDraw() const;
 
-    // How the text cache is doing: lines rendered since the start, lines kept now.
+    // How the text cache is doing: lines rendered since the start, lines kept now and their
+    // pixels' bytes.
     struct TextStats {
         uint64_t rendered = 0;
         size_t cached = 0;
+        size_t cachedBytes = 0;
     };
     TextStats textStats() const;
     bool hasFont() const;

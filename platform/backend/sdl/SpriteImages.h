@@ -13,8 +13,8 @@ namespace platform::sdl {
 // Pictures for sprites by name: <dir>/<sprite name>.png, loaded on first use. A name with no
 // file (the normal case while the game has no art) is remembered as such, so the disk is asked
 // once per name. Sprite names come from scene data: a name that is not a safe relative path is
-// never looked up. A file that exists but does not load is reported once and drawn as a
-// placeholder.
+// never looked up. A file that exists but does not load (not a PNG, broken, or claiming a size
+// above the picture limits) is reported once and drawn as a placeholder.
 class SpriteImages {
   public:
     explicit SpriteImages(std::filesystem::path dir, Log& log);

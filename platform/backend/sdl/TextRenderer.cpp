@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/backend/sdl/TextLayout.h"
+#include "platform/ui/UiCamera.h"
 
 namespace platform::sdl {
 
@@ -26,97 +27,117 @@ inline uint32_t mul255(uint32_t x, uint32_t y) {
 }  // namespace
 
 TextRenderer::TextRenderer(std::optional<FontFace> face, Log& log)
-    : face_(std::move(face)), log_(log) {}
+    : face_(std::move(face)), log_(log), lineBudget_(kMinLineBudgetBytes) {
+    setScreenSize(static_cast<int>(UiCamera::kCanvasWidth),
+                  static_cast<int>(UiCamera::kCanvasHeight));
+}
 
 TextRenderer::~TextRenderer() {
-    for (auto& [size, f] : fonts_) {
-        if (f.plain) TTF_CloseFont(f.plain);
-        if (f.outlined) TTF_CloseFont(f.outlined);
-    }
+    if (font_) TTF_CloseFont(font_);
 }
 
 int TextRenderer::clampSize(int pixelSize) {
     return std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize);
 }
 
-TTF_Font* TextRenderer::open(int pixelSize) {
-    if (!face_ || openFailed_) return nullptr;
-    TTF_Font* f = TTF_OpenFontIndex(face_->file.c_str(), pixelSize, face_->index);
-    if (!f) {
-        // Once: the same file will not open at another size either.
-        openFailed_ = true;
-        log_.error("fonts: cannot open " + face_->file.string() + ": " + TTF_GetError() +
-                   "; labels are not drawn");
+TTF_Font* TextRenderer::font(int pixelSize, int outlinePixels) {
+    if (!font_) {
+        if (!face_ || openFailed_) return nullptr;
+        font_ = TTF_OpenFontIndex(face_->file.c_str(), pixelSize, face_->index);
+        if (!font_) {
+            // Once: the same file will not open at another size either.
+            openFailed_ = true;
+            log_.error("fonts: cannot open " + face_->file.string() + ": " + TTF_GetError() +
+                       "; labels are not drawn");
+            return nullptr;
+        }
+        ++opens_;
+        fontSize_ = pixelSize;
+        fontOutline_ = 0;
     }
-    return f;
+    if (fontSize_ != pixelSize) {
+        if (TTF_SetFontSize(font_, pixelSize) != 0) {
+            log_.error("fonts: cannot set " + face_->file.string() + " to " +
+                       std::to_string(pixelSize) + " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        fontSize_ = pixelSize;
+    }
+    if (fontOutline_ != outlinePixels) {
+        TTF_SetFontOutline(font_, outlinePixels);
+        fontOutline_ = outlinePixels;
+    }
+    return font_;
 }
 
-TextRenderer::Fonts* TextRenderer::fonts(int pixelSize) {
+const TextRenderer::Size* TextRenderer::size(int pixelSize) {
     pixelSize = clampSize(pixelSize);
-    auto it = fonts_.find(pixelSize);
-    if (it == fonts_.end()) {
-        TTF_Font* plain = open(pixelSize);
-        if (!plain) return nullptr;
-        if (fonts_.size() >= kMaxOpenSizes) {
+    auto it = sizes_.find(pixelSize);
+    if (it == sizes_.end()) {
+        // Metrics are those of the plain face: the outline only widens what is drawn.
+        TTF_Font* f = font(pixelSize, 0);
+        if (!f) return nullptr;
+        if (sizes_.size() >= kMaxSizes) {
             // The size used longest ago goes, with its glyphs; composed lines stay.
             auto oldest = std::min_element(
-                fonts_.begin(), fonts_.end(),
+                sizes_.begin(), sizes_.end(),
                 [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
             const int gone = oldest->first;
-            if (oldest->second.plain) TTF_CloseFont(oldest->second.plain);
-            if (oldest->second.outlined) TTF_CloseFont(oldest->second.outlined);
-            fonts_.erase(oldest);
+            sizes_.erase(oldest);
             std::erase_if(
                 glyphs_, [gone](const auto& g) { return static_cast<int>(g.first >> 33) == gone; });
         }
-        Fonts f;
-        f.plain = plain;
-        f.outlinePixels = std::max(1, pixelSize / kPixelsPerOutlinePixel);
-        it = fonts_.emplace(pixelSize, f).first;
+        Size s;
+        s.lineSkip = TTF_FontLineSkip(f);
+        s.height = TTF_FontHeight(f);
+        s.outlinePixels = std::max(1, pixelSize / kPixelsPerOutlinePixel);
+        it = sizes_.emplace(pixelSize, s).first;
     }
-    it->second.lastUse = ++fontUse_;
+    it->second.lastUse = ++sizeUse_;
     return &it->second;
 }
 
 bool TextRenderer::covers(char32_t c) {
-    Fonts* f = fonts(kMinPixelSize * 4);
-    return f && TTF_GlyphIsProvided32(f->plain, static_cast<Uint32>(c)) != 0;
+    // Whether a glyph exists does not depend on the size: take the face as it is set.
+    TTF_Font* f = font_ ? font_ : font(kMinPixelSize * 4, 0);
+    return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(c)) != 0;
 }
 
 float TextRenderer::advance(int pixelSize, char32_t c) {
     pixelSize = clampSize(pixelSize);
-    Fonts* f = fonts(pixelSize);
-    if (!f) return static_cast<float>(pixelSize) * 0.5f;
-    return static_cast<float>(glyph(*f, pixelSize, false, c).advance);
+    if (!size(pixelSize)) return static_cast<float>(pixelSize) * 0.5f;
+    trimGlyphs();
+    return static_cast<float>(glyph(pixelSize, 0, c).advance);
 }
 
 int TextRenderer::lineSkip(int pixelSize) {
-    if (Fonts* f = fonts(pixelSize)) return TTF_FontLineSkip(f->plain);
+    if (const Size* s = size(pixelSize)) return s->lineSkip;
     return clampSize(pixelSize);
 }
 
-const TextRenderer::Glyph& TextRenderer::glyph(Fonts& f, int pixelSize, bool outline, char32_t c) {
-    const uint64_t key = glyphKey(pixelSize, outline, c);
-    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+void TextRenderer::trimGlyphs() {
     if (glyphs_.size() >= kMaxGlyphs) glyphs_.clear();  // rare: a flood of distinct characters
+}
+
+const TextRenderer::Glyph& TextRenderer::glyph(int pixelSize, int outlinePixels, char32_t c) {
+    const uint64_t key = glyphKey(pixelSize, outlinePixels > 0, c);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
 
     Glyph g;
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-    if (TTF_GlyphMetrics32(f.plain, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) == 0)
-        g.advance = adv;
-    // A one-character surface starts at the pen, or at the glyph's left edge when that lies
-    // left of the pen.
-    g.left = std::min(0, minx);
-    TTF_Font* font = f.plain;
-    if (outline) {
-        if (!f.outlined) {
-            f.outlined = open(pixelSize);
-            if (f.outlined) TTF_SetFontOutline(f.outlined, f.outlinePixels);
-        }
-        font = f.outlined;
+    if (outlinePixels == 0) {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
+        if (TTF_Font* f = font(pixelSize, 0);
+            f &&
+            TTF_GlyphMetrics32(f, static_cast<Uint32>(c), &minx, &maxx, &miny, &maxy, &adv) == 0)
+            g.advance = adv;
+        // A one-character surface starts at the pen, or at the glyph's left edge when that
+        // lies left of the pen.
+        g.left = std::min(0, minx);
     }
-    if (font && c != U' ' && c != 0x3000) {
-        if (SDL_Surface* s = TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(c), kWhite)) {
+    if (c != U' ' && c != 0x3000) {
+        TTF_Font* f = font(pixelSize, outlinePixels);
+        if (SDL_Surface* s =
+                f ? TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(c), kWhite) : nullptr) {
             if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0)) {
                 g.width = argb->w, g.height = argb->h;
                 g.coverage.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
@@ -138,31 +159,38 @@ const TextRenderer::Glyph& TextRenderer::glyph(Fonts& f, int pixelSize, bool out
     return glyphs_.emplace(key, std::move(g)).first->second;
 }
 
-void TextRenderer::compose(Fonts& f, int pixelSize, std::string_view text, Color32 fill,
+void TextRenderer::compose(const Size& s, int pixelSize, std::string_view text, Color32 fill,
                            Color32 outline, Line& out) {
     const bool outlined = outline.a > 0;
-    const int o = outlined ? f.outlinePixels : 0;
+    const int o = outlined ? s.outlinePixels : 0;
     const std::u32string chars = decodeUtf8(text);
     struct Placed {
         const Glyph* g;
         int x, y;
     };
     std::vector<Placed> edges, fills;
+    fills.reserve(chars.size());
+    trimGlyphs();  // not while this line holds glyphs
     int pen = 0, minX = 0, maxX = 0;
+    // All plain glyphs first, then all outlines: the face changes its outline setting once.
     for (char32_t c : chars) {
-        const Glyph& fg = glyph(f, pixelSize, false, c);
+        const Glyph& fg = glyph(pixelSize, 0, c);
         fills.push_back({&fg, o + pen + fg.left, o});
-        if (outlined) {
-            const Glyph& eg = glyph(f, pixelSize, true, c);
-            edges.push_back({&eg, pen + fg.left, 0});
-            maxX = std::max(maxX, pen + fg.left + eg.width);
-        }
         minX = std::min(minX, o + pen + fg.left);
         maxX = std::max({maxX, o + pen + fg.left + fg.width, o + pen + fg.advance + o});
         pen += fg.advance;
     }
+    if (outlined) {
+        edges.reserve(chars.size());
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const Glyph& eg = glyph(pixelSize, o, chars[i]);
+            const int x = fills[i].x - o;
+            edges.push_back({&eg, x, 0});
+            maxX = std::max(maxX, x + eg.width);
+        }
+    }
     const int w = maxX - minX;
-    const int h = TTF_FontHeight(f.plain) + 2 * o;
+    const int h = s.height + 2 * o;
     out.outlinePixels = o;
     out.bitmap = Bitmap(std::max(w, 1), std::max(h, 1));
     std::vector<uint8_t> fillMask(out.bitmap.argb.size(), 0),
@@ -214,18 +242,24 @@ const TextRenderer::Line* TextRenderer::line(std::string_view text, int pixelSiz
         it->second.lastFrame = frame_;
         return &it->second.line;
     }
-    Fonts* f = fonts(pixelSize);
-    if (!f) return nullptr;
+    const Size* s = size(pixelSize);
+    if (!s) return nullptr;
     Entry e;
     e.lastFrame = frame_;
-    compose(*f, pixelSize, text, fill, outline, e.line);
+    compose(*s, pixelSize, text, fill, outline, e.line);
     ++rendered_;
     bytes_ += e.line.bitmap.bytes();
     return &lines_.emplace(std::move(key), std::move(e)).first->second.line;
 }
 
+void TextRenderer::setScreenSize(int width, int height) {
+    const size_t pixels =
+        static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    lineBudget_ = std::max(kMinLineBudgetBytes, pixels * kBytesPerPixel);
+}
+
 void TextRenderer::endFrame() {
-    if (bytes_ > kLineBudgetBytes) {
+    if (bytes_ > lineBudget_) {
         std::vector<std::pair<uint64_t, const std::string*>> old;
         for (const auto& [key, e] : lines_)
             if (e.lastFrame < frame_) old.emplace_back(e.lastFrame, &key);
@@ -233,7 +267,7 @@ void TextRenderer::endFrame() {
         std::vector<std::string> drop;
         size_t bytes = bytes_;
         for (const auto& [frame, key] : old) {
-            if (bytes <= kLineBudgetBytes) break;
+            if (bytes <= lineBudget_) break;
             bytes -= lines_.at(*key).line.bitmap.bytes();
             drop.push_back(*key);
         }

@@ -117,6 +117,8 @@ inline std::string describe(platform::Color32 c) {
 
 // Where the build keeps pictures for reviewers.
 inline std::filesystem::path screenshotDir() {
+    std::error_code ec;
+    std::filesystem::create_directories(GENTOU_SCREENSHOT_DIR, ec);
     return GENTOU_SCREENSHOT_DIR;
 }
 
