@@ -183,39 +183,42 @@ struct EffectWord {
     void (*run)(StgBase&);
 };
 
+namespace fx = ScriptWords::Effect;
+
 // Exact, case-sensitive words; a word not listed does nothing.
-const EffectWord kEffectWords[] = {
-    {"quake", quake},
-    {"flash2", [](StgBase& s) { s.setFlashScreen("Flash"); }},
-    {"flash1", [](StgBase& s) { s.setFlashScreen("Flash1"); }},
-    {"Redflash", [](StgBase& s) { s.setFlashScreen("RedFlash"); }},
-    {"flashquake",
+constexpr EffectWord kEffectSteps[] = {
+    {fx::kQuake, quake},
+    {fx::kFlash, [](StgBase& s) { s.setFlashScreen("Flash"); }},
+    {fx::kFlash1, [](StgBase& s) { s.setFlashScreen("Flash1"); }},
+    {fx::kRedFlash, [](StgBase& s) { s.setFlashScreen("RedFlash"); }},
+    {fx::kFlashQuake,
      [](StgBase& s) {
          s.setFlashScreen("Flash");
          quake(s);
      }},
-    {"FadeIn", fadeToBlackThatStays},
-    {"FadeInFast",
+    {fx::kFadeIn, fadeToBlackThatStays},
+    {fx::kFadeInFast,
      [](StgBase& s) {
          fadeToBlackThatStays(s);
          setTweenDuration(s.goSceneFadeIn, kFastFadeInSeconds);
      }},
-    {"FadeInTapLock",
+    {fx::kFadeInTapLock,
      [](StgBase& s) {
          fadeToBlackThatStays(s);
          s.startRoutine("scFadeInTapLock", kTapLockStartArg);
      }},
-    {"FadeOut",
+    {fx::kFadeOut,
      [](StgBase& s) {
          s.setFadeOut();
          setTweenDuration(s.goSceneFadeOut, kEffectFadeOutSeconds);
          s.startFadeOut();
      }},
-    {"Good", good},
-    {"Miss", miss},
-    {"kurae", [](StgBase& s) { s.setBottomObj(kKuraePack, s.goGoodAndMiss); }},
-    {"kizuti", [](StgBase& s) { s.startRoutine("scKidutiAct", kKidutiStartArg); }},
+    {fx::kGood, good},
+    {fx::kMiss, miss},
+    {fx::kKurae, [](StgBase& s) { s.setBottomObj(kKuraePack, s.goGoodAndMiss); }},
+    {fx::kKizuti, [](StgBase& s) { s.startRoutine("scKidutiAct", kKidutiStartArg); }},
 };
+static_assert(ScriptWords::oneEntryPerWord(kEffectSteps, ScriptWords::kEffectWords));
 
 }  // namespace
 
@@ -223,7 +226,7 @@ void StgBase::setEffect(Cell strEffectName) {
     // Looked up once, and only while vibration is on: only a quake needs the camera.
     if (!goCamera && vibrationOn()) goCamera = world().find(kCameraName);
     if (!strEffectName || strEffectName->empty()) return;
-    for (const EffectWord& w : kEffectWords) {
+    for (const EffectWord& w : kEffectSteps) {
         if (w.word == *strEffectName) {
             w.run(*this);
             return;
@@ -314,12 +317,4 @@ platform::Routine StgBase::scFadeIn(float f) {
     if (goSceneFadeIn) world().destroy(goSceneFadeIn.get());
     goSceneFadeIn.reset();
     world().releaseUnusedAssets();
-}
-
-// ---- the list, for the data checker -----------------------------------------------------------
-
-std::vector<std::string_view> ScriptWords::effectWords() {
-    std::vector<std::string_view> words;
-    for (const EffectWord& w : kEffectWords) words.push_back(w.word);
-    return words;
 }

@@ -28,6 +28,8 @@ const platform::MessageTable& Stg2::messages() {
 }
 
 Stg2::Stg2() {
+    traits.wrongModePicture = "WrongModePart1";
+    traits.wrongModeEntryCost = 0.15f;
     features.saveBgAtSavePoint = true;
     features.zoomCloseMaskDepth = kMaskDepthTalk;
     iMaxSavePoint = {1, 15, 27, 44, 71, 94, 103, 208, 236, 262, 287, 305, 336, 346, 375, 441, 456};

@@ -52,6 +52,8 @@ struct GameTestWorld {
     // Row StartStg shows (0: none) and what else it does; set before enter().
     int startRow = 0;
     std::function<void(TestStage&)> onStartStg;
+    // The rules every stage the factory adds starts with; set before enter().
+    StageTraits traits;
     // Stages the factory has added so far.
     int stagesAdded = 0;
 

@@ -162,6 +162,7 @@ MenuWorld::MenuWorld() {
     for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
         stages.add(n, [this](SceneObject& o) -> StgBase* {
             auto* s = o.addComponent<MenuStage>();
+            s->traits = traits;
             s->startRow = startRow;
             s->onStartStg = onStartStg;
             ++stagesAdded;

@@ -77,22 +77,28 @@ TEST(StgBaseExits, TheGameOverAndTheEndingLeaveFiveSecondsAfterTheirRowAndKeepTh
 }
 
 TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
+    // The pictures and costs of stages 2 and 4, and a stage with neither.
     struct Case {
         int stage;
+        const char* pictureTemplate;
+        float cost;
         float power;
         float afterSecond;
         const char* picture;
     };
     const Case cases[] = {
-        {2, 0.5f, 0.35f, "WrongModePart1(Clone)"},
-        {2, 0.1f, 0.0f, "WrongModePart1(Clone)"},
-        {4, 0.5f, 0.3f, "WrongModePart2(Clone)"},
-        {4, 0.2f, 0.0f, "WrongModePart2(Clone)"},
-        {7, 0.5f, 0.5f, nullptr},
+        {2, "WrongModePart1", 0.15f, 0.5f, 0.35f, "WrongModePart1(Clone)"},
+        {2, "WrongModePart1", 0.15f, 0.1f, 0.0f, "WrongModePart1(Clone)"},
+        {4, "WrongModePart2", 0.2f, 0.5f, 0.3f, "WrongModePart2(Clone)"},
+        {4, "WrongModePart2", 0.2f, 0.2f, 0.0f, "WrongModePart2(Clone)"},
+        {7, "", 0, 0.5f, 0.5f, nullptr},
+        {7, "WrongModePart2", 0.2f, 0.5f, 0.3f, "WrongModePart2(Clone)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " power " + std::to_string(c.power));
         GameTestWorld t;
+        t.traits.wrongModePicture = c.pictureTemplate;
+        t.traits.wrongModeEntryCost = c.cost;
         t.w.resources().addTemplate("WrongModePart1", picture("WrongModePart1"));
         t.w.resources().addTemplate("WrongModePart2", picture("WrongModePart2"));
         t.setTables(c.stage, stageTable({{{0, "Where is it?"}, {6, "Mujyun"}}}));
