@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Depths.h"
 #include "engine/StageTraits.h"
 #include "platform/core/Object.h"
 #include "platform/core/TextAsset.h"
@@ -541,7 +542,7 @@ class StgBase : public platform::Component {
     void setInitItem();
     // What setMoveMenuPlace took from the power gauge; closing the menu gives back exactly this.
     float fMoveMenuPreview = 0;
-    static constexpr int kMaskDepthMove = 300;
+    static constexpr int kMaskDepthMove = Depth::kMoveMask;
 
     // ---- evidence file
     // ----------------------------------------------------------------------------- Tabs and pages
@@ -580,16 +581,16 @@ class StgBase : public platform::Component {
     // The button on a character of the place; argument 0 is the character's number ("4").
     void setTalkMenu(const Args& StrArrArg);
     void setTalkAnim();
-    static constexpr int kMaskDepthSearch = 400;
+    static constexpr int kMaskDepthSearch = Depth::kSearchMask;
 
     // The stage number this component plays (AppManager's iChallengeStgNum; 0 without one). It
     // names the stage's table; the stage's rules are in `traits`.
     int stageNumber() const;
 
     // The mask's depth marks the mode; these are the ones the talk engine and the exits use.
-    static constexpr int kMaskDepthIdle = 64;
-    static constexpr int kMaskDepthTalk = 79;
-    static constexpr int kMaskDepthFile = 1300;
+    static constexpr int kMaskDepthIdle = Depth::kIdleMask;
+    static constexpr int kMaskDepthTalk = Depth::kTalkMask;
+    static constexpr int kMaskDepthFile = Depth::kFileMask;
 
   protected:
     GameManager* gm() const;

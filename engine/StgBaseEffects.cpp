@@ -31,9 +31,9 @@ constexpr std::string_view kKuraePack = "Common/KuraePack";
 constexpr std::string_view kFadeInObjectName = "BlackFadeIn(Clone)";
 constexpr std::string_view kCameraName = "Camera";
 
-// The still covers the portrait (70) and the cover behind it; both stay under the talk mask (79).
-constexpr int kStillDepth = 71;
-constexpr int kStillCoverDepth = 68;
+// The still covers the portrait and the cover behind it; both stay under the talk mask.
+static_assert(Depth::kStillCover < Depth::kPortrait && Depth::kPortrait < Depth::kStill &&
+              Depth::kStill < Depth::kTalkMask);
 
 constexpr float kSlowFadeOutSeconds = 5.0f;
 constexpr float kFastFadeInSeconds = 1.0f;
@@ -100,8 +100,8 @@ void StgBase::setStill(Cell strStillName) {
         // goes up either, so a bad name never blacks the screen out.
         if (setMiddleObj(std::string(kStillFolder) + name, goStill)) {
             setBottomObj(kBlackScreen, goBlackScreenStill);
-            setSpriteDepth(goStill, kStillDepth);
-            setSpriteDepth(goBlackScreenStill, kStillCoverDepth);
+            setSpriteDepth(goStill, Depth::kStill);
+            setSpriteDepth(goBlackScreenStill, Depth::kStillCover);
         }
     }
     strStillNameTmp = name;

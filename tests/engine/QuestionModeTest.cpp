@@ -11,6 +11,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiCamera.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -48,7 +50,7 @@ struct WrongMode {
     ModeStage* s = nullptr;
     WrongMode(int stage, const char* picture) {
         t.traits.wrongModePicture = picture;
-        t.setTables(stage, stageTable({{{0, "Where is it?"}, {6, "Mujyun"}}}));
+        t.setTables(stage, stageTable({{{kColText, "Where is it?"}, {kColControl, "Mujyun"}}}));
         t.enter(stage);
         s = t.st();
         s->ctrlTalk(1);
@@ -65,7 +67,7 @@ TEST(QuestionMenu, AQuestionRowGivesWayToTheMenuAndEachAnswerReachesTheStage) {
     for (const char* answer : {"1", "2", "3", "4"}) {
         SCOPED_TRACE(answer);
         ModeWorld t;
-        t.setTables(1, stageTable({{{0, "Which one?"}, {6, "Question"}}}));
+        t.setTables(1, stageTable({{{kColText, "Which one?"}, {kColControl, "Question"}}}));
         t.enter(1);
         ModeStage* s = t.st();
         s->ctrlTalk(1);
