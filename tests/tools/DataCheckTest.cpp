@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
-#include "engine/ScriptWords.h"
 #include "engine/SpeakerTable.h"
 #include "engine/StgBase.h"
 #include "platform/core/Log.h"
