@@ -320,3 +320,31 @@ TEST(ThinkTalk, AStageThatReloadsItsTablesInTheMiddleOfARowStillPresentsTheRowsC
     EXPECT_EQ(t.portraits(), std::vector<std::string>{"Chara4(Clone)"});
     EXPECT_EQ(t.charaSprite("FullBody/FaceCommon")->spriteName(), "chara4_face03");
 }
+
+// The three talk engines share one driver; what a shown line presents differs by table: only the
+// stage table saves, and only the common table starts no music.
+TEST(CommonAndThinkTalk, EachTableSavesAndStartsMusicAsItsKindSays) {
+    struct Case {
+        const char* table;
+        void (*show)(StgBase&);
+        bool saves;
+        bool music;
+    };
+    const Case cases[] = {
+        {"stage", [](StgBase& s) { s.ctrlTalk(1); }, true, true},
+        {"common", [](StgBase& s) { s.ctrlCommon(1); }, false, false},
+        {"think", [](StgBase& s) { s.ctrlThink(1); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        PresentationWorld t;
+        const std::string table = stageTable(
+            {{{kColText, "Line"}, {kColSave, "1"}, {kColControl, ""}, {kColMusic, "saiban"}}});
+        t.enterWith(table, table);
+        PresentationStage& s = *t.st();
+        s.strStgLoadText = s.strCommonLoadText;
+        c.show(s);
+        EXPECT_EQ(s.count("setTalkSave"), c.saves ? 1 : 0);
+        EXPECT_EQ(s.strNowBGM, c.music ? "saiban" : "");
+    }
+}
