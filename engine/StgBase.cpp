@@ -19,10 +19,6 @@ namespace {
 constexpr platform::Color32 kDimmed{70, 70, 70, 255};
 constexpr platform::Color32 kNormal{255, 255, 255, 255};
 constexpr const char* kSangatuCard = "Chara3";
-// setMask: stage 3 leaves the mask alone, stages 5 and 6 ask whether an item may be used.
-constexpr int kStageKeepsMask = 3;
-constexpr int kStageItemCheckFirst = 5;
-constexpr int kStageItemCheckLast = 6;
 
 void setButton(platform::SceneObject* button, platform::Color32 colour, bool tappable) {
     if (!button) return;
@@ -389,13 +385,16 @@ void StgBase::chkItemSelected() {}
 void StgBase::resetTalkButton() {}
 
 void StgBase::setMask() {
-    const int stage = stageNumber();
-    if (stage == kStageKeepsMask) return;
-    if (stage >= kStageItemCheckFirst && stage <= kStageItemCheckLast) {
-        chkItemUsePossible();
-        return;
+    switch (traits.fileTapMask) {
+        case StageTraits::FileTapMask::Keep:
+            return;
+        case StageTraits::FileTapMask::AskStage:
+            chkItemUsePossible();
+            return;
+        case StageTraits::FileTapMask::Idle:
+            setMaskDepth(kMaskDepthIdle);
+            return;
     }
-    setMaskDepth(kMaskDepthIdle);
 }
 
 void StgBase::setEndTalkGetItem(const Args&) {}

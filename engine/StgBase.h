@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Depths.h"
+#include "engine/StageTraits.h"
 #include "platform/core/Object.h"
 #include "platform/core/TextAsset.h"
 #include "services/lib/MyCSV.h"
@@ -39,6 +41,9 @@ class StgBase : public platform::Component {
 
     static const platform::MessageTable& messages();
     const platform::MessageTable& messageTable() const override { return messages(); }
+
+    // The stage's own rules (set by its constructor).
+    StageTraits traits;
 
     // ---- scene links -----------------------------------------------------------------------
     platform::Ref<GameManager> GC_GameManager;
@@ -211,7 +216,7 @@ class StgBase : public platform::Component {
     virtual void setNowPlacePanel();
     // 20. The stage decides whether the move menu has a second page.
     virtual void chkAddPlacePanel();
-    // 21. From setMask in stages 5 and 6: may an item be used now.
+    // 21. From setMask when traits.fileTapMask asks the stage: may an item be used now.
     virtual void chkItemUsePossible();
     // 22. Page 2 of the move menu shown: the stage places the marker there.
     virtual void setNowPlacePanelOpt();
@@ -352,7 +357,7 @@ class StgBase : public platform::Component {
     virtual Routine scKidutiAct(float f);
     // 104. Effect "FadeInTapLock": tap area off for 3 s.
     virtual Routine scFadeInTapLock(float f);
-    // 105. After a first tap on a file icon: the mask back to idle (by stage).
+    // 105. After a first tap on a file icon: the mask as traits.fileTapMask says.
     virtual void setMask();
     // 106-110. Parts of the stages' end-of-talk chain.
     virtual void setEndTalkGetItem(const Args& strArrArg);
@@ -364,7 +369,7 @@ class StgBase : public platform::Component {
     virtual void setPlace5Event();
     // 112. No caller.
     virtual void setAutoType(int i);
-    // 113. Name of the picture of the entry "Chara3".
+    // 113. Name of the picture of the entry "Chara3" (with traits.laterChara3Picture).
     virtual std::string setForSangatuTaiou();
     // 114-115. The file's buttons dimmed when a card opens, white again when it closes.
     virtual void setFileButtonColor();
@@ -537,7 +542,7 @@ class StgBase : public platform::Component {
     void setInitItem();
     // What setMoveMenuPlace took from the power gauge; closing the menu gives back exactly this.
     float fMoveMenuPreview = 0;
-    static constexpr int kMaskDepthMove = 300;
+    static constexpr int kMaskDepthMove = Depth::kMoveMask;
 
     // ---- evidence file
     // ----------------------------------------------------------------------------- Tabs and pages
@@ -576,15 +581,16 @@ class StgBase : public platform::Component {
     // The button on a character of the place; argument 0 is the character's number ("4").
     void setTalkMenu(const Args& StrArrArg);
     void setTalkAnim();
-    static constexpr int kMaskDepthSearch = 400;
+    static constexpr int kMaskDepthSearch = Depth::kSearchMask;
 
-    // The stage number this component plays (AppManager's iChallengeStgNum; 0 without one).
+    // The stage number this component plays (AppManager's iChallengeStgNum; 0 without one). It
+    // names the stage's table; the stage's rules are in `traits`.
     int stageNumber() const;
 
     // The mask's depth marks the mode; these are the ones the talk engine and the exits use.
-    static constexpr int kMaskDepthIdle = 64;
-    static constexpr int kMaskDepthTalk = 79;
-    static constexpr int kMaskDepthFile = 1300;
+    static constexpr int kMaskDepthIdle = Depth::kIdleMask;
+    static constexpr int kMaskDepthTalk = Depth::kTalkMask;
+    static constexpr int kMaskDepthFile = Depth::kFileMask;
 
   protected:
     GameManager* gm() const;
@@ -614,6 +620,12 @@ class StgBase : public platform::Component {
     void setEndStgAfter(float fTime);
 
   private:
+    // The stage talk's window set-up (StgBaseTalk.cpp): the row is in the table, the window
+    // and the talk mask are up, the typewriter is found.
+    bool stageRowExists(int row) const;
+    void openTalkWindow(GameManager& g);
+    bool findTypewriter(GameManager& g);
+
     // Counters raised and "Start" deleted, once per stage run (setEndStg, startClear).
     void saveStageClear();
     // The offer: gray screen at once, the pop-up 3 s later; one at a time.

@@ -1,21 +1,20 @@
 // The common and think talks: short remarks of the search spots (the common table) and the
-// heroine's thoughts behind the think button (the think table). They run in the talk window with
-// the typewriter like a stage talk, with their own next and end steps that bring the search
-// panel back, and a think row "Teiji" opens the evidence file at a cost.
+// heroine's thoughts behind the think button (the think table). Their rows run through the stage
+// talk's driver (TalkRow.h) with their own kinds: their own next and end steps that bring the
+// search panel back, and a think row "Teiji" opens the evidence file at a cost.
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/GameManager.h"
 #include "engine/ScriptRow.h"
+#include "engine/ScriptWords.h"
 #include "engine/StgBase.h"
+#include "engine/TalkRow.h"
 #include "engine/TypingText.h"
 #include "platform/core/World.h"
 #include "platform/ui/AlphaTween.h"
-#include "platform/ui/BoxCollider.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "services/lib/MyMethod.h"
 
@@ -24,6 +23,7 @@ namespace {
 using Target = MyLib::MyDT::EnumBtnTarget;
 
 using namespace ScriptColumn;
+namespace ctl = ScriptWords::Control;
 
 // A present step from a thought costs this much of the power gauge at once.
 constexpr float kThinkPresentCost = 0.2f;
@@ -36,12 +36,6 @@ void setActive(const platform::ObjRef& o, bool active) {
 
 bool shown(const platform::ObjRef& o) {
     return o && o->activeInHierarchy();
-}
-
-void setSpriteAndColliderEnabled(platform::SceneObject* o, bool enabled) {
-    if (!o) return;
-    if (auto* sprite = o->getComponent<platform::Sprite>()) sprite->setEnabled(enabled);
-    if (auto* collider = o->getComponent<platform::BoxCollider>()) collider->setEnabled(enabled);
 }
 
 bool validRow(const MyLib::CsvGrid& grid, int row) {
@@ -82,63 +76,40 @@ bool openSideTalkRow(StgBase& s, MyLib::CsvGrid& grid, int row, std::string_view
     return true;
 }
 
-void bindTalkTap(StgBase& s, const char* method, StgBase::Args args) {
-    if (GameManager* g = s.GC_GameManager.get())
-        MyLib::MyMethod::setBm(g->C_TalkObj.goTap.get(), std::string(method), Target::SceneManager,
-                               args, false);
-}
-
-void presentSpeaker(StgBase& s, const RowCells& cells) {
-    s.setTalkCharaSetting(cells[kColSpeaker], cells[kColSpeaker2]);
-    s.setFace(cells[kColFace]);
-    s.setHand(cells[kColHand]);
-    s.setPose(cells[kColPose]);
-}
-
-// "Next" binds the next row, the empty word the end of the talk; any other word binds nothing.
-void bindByControlWord(StgBase& s, const RowCells& cells, int row, const char* next,
-                       const char* end, std::string_view table) {
-    if (cells.is(kColControl, "Next")) {
-        bindTalkTap(s, next, {std::to_string(row + 1)});
-    } else if (cells.is(kColControl, "")) {
-        bindTalkTap(s, end, {std::to_string(row), "0"});
-    } else if (!cells[kColControl]) {
-        s.world().log().error(
-            std::string(table) + " talk: row " + std::to_string(row) +
-            " has no control word (column 6 absent); the tap keeps its previous step");
-    }
-}
-
 void hurryLine(StgBase& s) {
     if (TypingText* tt = s.ttTypingText.get()) tt->fIntervalQ = kHurryInterval;
 }
 
-// The talk window gives way to the evidence file, with the prompt and the tab the row asks for.
-void openPresentStep(StgBase& s, const RowCells& cells) {
-    platform::World& w = s.world();
-    if (GameManager* g = s.GC_GameManager.get()) setActive(g->C_TalkObj.goParrent, false);
-    if (platform::SceneObject* prompt = w.find("FileSelectMessage")) {
-        if (auto* sprite = prompt->getComponent<platform::Sprite>()) sprite->setEnabled(true);
-        if (auto* tween = prompt->getComponent<platform::AlphaTween>()) tween->setEnabled(true);
-    } else {
-        w.log().error("present step: the scene has no \"FileSelectMessage\"");
-    }
-    s.setFileMenu();
-    if (cells.is(kColPersonFirst, "1")) {
-        s.bPersonFirstForTeiji = true;
-        s.setPersonActive();
-    }
-    if (const StgBase::Cell prompt = cells[kColPrompt]) {
-        platform::SceneObject* question = w.find("QuestionText");
-        platform::Label* label = question ? question->getComponent<platform::Label>() : nullptr;
-        if (label)
-            label->setText(std::string(*prompt));
-        else
-            w.log().error("present step: the open file has no label \"QuestionText\"");
-    }
-    s.chkItemSelected();
-    setSpriteAndColliderEnabled(w.find("FileReset"), false);
+// A present step from a thought: paid before the file opens, whatever is chosen. Unlike a
+// present step of the stage table, present mode (bTeijiMode) stays off.
+void thinkPresentRow(StgBase& s, const TalkKind&, const RowCells& cells, int row) {
+    if (GameManager* g = s.GC_GameManager.get())
+        if (auto* gauge =
+                g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr)
+            gauge->setFillAmount(std::max(0.0f, gauge->fillAmount() - kThinkPresentCost));
+    s.setSeAudio(cells[kColSound]);
+    s.setBGM(cells[kColMusic]);
+    s.setTalkSave(cells[kColSave], row);
+    talkrow::presentSpeaker(s, cells);
+    talkrow::openPresentStep(s, cells);
 }
+
+constexpr TalkKind::Step kCommonSteps[] = {
+    {ctl::kNext, false, talkrow::bindNext},
+    {ctl::kEnd, false, talkrow::bindEnd},
+};
+static_assert(ScriptWords::oneEntryPerWord(kCommonSteps, ScriptWords::kCommonControlWords));
+constexpr TalkKind::Step kThinkSteps[] = {
+    {ctl::kNext, false, talkrow::bindNext},
+    {ctl::kEnd, false, talkrow::bindEnd},
+    {ctl::kPresent, true, thinkPresentRow},
+};
+static_assert(ScriptWords::oneEntryPerWord(kThinkSteps, ScriptWords::kThinkControlWords));
+
+// The common table has no music and no save column.
+const TalkKind kCommonTalk{"common talk", "setNextCommon", "setEndCommon",
+                           false,         false,           kCommonSteps};
+const TalkKind kThinkTalk{"think talk", "setNextThink", "setEndThink", true, false, kThinkSteps};
 
 }  // namespace
 
@@ -156,21 +127,10 @@ void StgBase::addPresentationMessages(platform::MessageTable& table) {
 // ---- common talk -------------------------------------------------------------------------------
 
 void StgBase::ctrlCommon(int row) {
-    MyLib::CsvGrid& grid = strCommonLoadText;
-    if (!openSideTalkRow(*this, grid, row, "common")) return;
+    if (!openSideTalkRow(*this, strCommonLoadText, row, "common")) return;
     setMaskCollider(true);
     setMaskDepth(kMaskDepthTalk);
-    const RowCells cells(grid, row);
-    setTypeingText(row, grid);
-    if (isTyping()) return;  // only hurried
-    // The common table has no music and no save column.
-    setSeAudio(cells[kColSound]);
-    presentSpeaker(*this, cells);
-    setStill(cells[kColStill]);
-    setBg(cells[kColBg]);
-    setEffect(cells[kColEffect]);
-    if (isTyping()) return;
-    bindByControlWord(*this, cells, row, "setNextCommon", "setEndCommon", "common");
+    talkrow::show(*this, kCommonTalk, strCommonLoadText, row);
 }
 
 void StgBase::setNextCommon(const Args& strArrArg) {
@@ -227,37 +187,10 @@ void StgBase::setEndCommon(const Args& strArrArg) {
 // ---- think talk --------------------------------------------------------------------------------
 
 void StgBase::ctrlThink(int row) {
-    MyLib::CsvGrid& grid = strThinkLoadText;
-    if (!openSideTalkRow(*this, grid, row, "think")) return;
+    if (!openSideTalkRow(*this, strThinkLoadText, row, "think")) return;
     setMaskCollider(true);
     setMaskDepth(kMaskDepthTalk);
-    const RowCells cells(grid, row);
-
-    if (cells.is(kColControl, "Teiji") && !isTyping()) {
-        // A present step from a thought: paid before the file opens, whatever is chosen.
-        if (GameManager* g = gm())
-            if (auto* gauge =
-                    g->goPowerGauge ? g->goPowerGauge->getComponent<platform::Sprite>() : nullptr)
-                gauge->setFillAmount(std::max(0.0f, gauge->fillAmount() - kThinkPresentCost));
-        setSeAudio(cells[kColSound]);
-        setBGM(cells[kColMusic]);
-        setTalkSave(cells[kColSave], row);
-        presentSpeaker(*this, cells);
-        // Unlike a present step of the stage table, present mode (bTeijiMode) stays off.
-        openPresentStep(*this, cells);
-        return;
-    }
-
-    setTypeingText(row, grid);
-    if (isTyping()) return;  // only hurried
-    setSeAudio(cells[kColSound]);
-    setBGM(cells[kColMusic]);
-    presentSpeaker(*this, cells);
-    setStill(cells[kColStill]);
-    setBg(cells[kColBg]);
-    setEffect(cells[kColEffect]);
-    if (isTyping()) return;
-    bindByControlWord(*this, cells, row, "setNextThink", "setEndThink", "think");
+    talkrow::show(*this, kThinkTalk, strThinkLoadText, row);
 }
 
 void StgBase::setNextThink(const Args& strArrArg) {

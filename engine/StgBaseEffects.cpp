@@ -31,9 +31,9 @@ constexpr std::string_view kKuraePack = "Common/KuraePack";
 constexpr std::string_view kFadeInObjectName = "BlackFadeIn(Clone)";
 constexpr std::string_view kCameraName = "Camera";
 
-// The still covers the portrait (70) and the cover behind it; both stay under the talk mask (79).
-constexpr int kStillDepth = 71;
-constexpr int kStillCoverDepth = 68;
+// The still covers the portrait and the cover behind it; both stay under the talk mask.
+static_assert(Depth::kStillCover < Depth::kPortrait && Depth::kPortrait < Depth::kStill &&
+              Depth::kStill < Depth::kTalkMask);
 
 constexpr float kSlowFadeOutSeconds = 5.0f;
 constexpr float kFastFadeInSeconds = 1.0f;
@@ -100,8 +100,8 @@ void StgBase::setStill(Cell strStillName) {
         // goes up either, so a bad name never blacks the screen out.
         if (setMiddleObj(std::string(kStillFolder) + name, goStill)) {
             setBottomObj(kBlackScreen, goBlackScreenStill);
-            setSpriteDepth(goStill, kStillDepth);
-            setSpriteDepth(goBlackScreenStill, kStillCoverDepth);
+            setSpriteDepth(goStill, Depth::kStill);
+            setSpriteDepth(goBlackScreenStill, Depth::kStillCover);
         }
     }
     strStillNameTmp = name;
@@ -183,39 +183,42 @@ struct EffectWord {
     void (*run)(StgBase&);
 };
 
+namespace fx = ScriptWords::Effect;
+
 // Exact, case-sensitive words; a word not listed does nothing.
-const EffectWord kEffectWords[] = {
-    {"quake", quake},
-    {"flash2", [](StgBase& s) { s.setFlashScreen("Flash"); }},
-    {"flash1", [](StgBase& s) { s.setFlashScreen("Flash1"); }},
-    {"Redflash", [](StgBase& s) { s.setFlashScreen("RedFlash"); }},
-    {"flashquake",
+constexpr EffectWord kEffectSteps[] = {
+    {fx::kQuake, quake},
+    {fx::kFlash, [](StgBase& s) { s.setFlashScreen("Flash"); }},
+    {fx::kFlash1, [](StgBase& s) { s.setFlashScreen("Flash1"); }},
+    {fx::kRedFlash, [](StgBase& s) { s.setFlashScreen("RedFlash"); }},
+    {fx::kFlashQuake,
      [](StgBase& s) {
          s.setFlashScreen("Flash");
          quake(s);
      }},
-    {"FadeIn", fadeToBlackThatStays},
-    {"FadeInFast",
+    {fx::kFadeIn, fadeToBlackThatStays},
+    {fx::kFadeInFast,
      [](StgBase& s) {
          fadeToBlackThatStays(s);
          setTweenDuration(s.goSceneFadeIn, kFastFadeInSeconds);
      }},
-    {"FadeInTapLock",
+    {fx::kFadeInTapLock,
      [](StgBase& s) {
          fadeToBlackThatStays(s);
          s.startRoutine("scFadeInTapLock", kTapLockStartArg);
      }},
-    {"FadeOut",
+    {fx::kFadeOut,
      [](StgBase& s) {
          s.setFadeOut();
          setTweenDuration(s.goSceneFadeOut, kEffectFadeOutSeconds);
          s.startFadeOut();
      }},
-    {"Good", good},
-    {"Miss", miss},
-    {"kurae", [](StgBase& s) { s.setBottomObj(kKuraePack, s.goGoodAndMiss); }},
-    {"kizuti", [](StgBase& s) { s.startRoutine("scKidutiAct", kKidutiStartArg); }},
+    {fx::kGood, good},
+    {fx::kMiss, miss},
+    {fx::kKurae, [](StgBase& s) { s.setBottomObj(kKuraePack, s.goGoodAndMiss); }},
+    {fx::kKizuti, [](StgBase& s) { s.startRoutine("scKidutiAct", kKidutiStartArg); }},
 };
+static_assert(ScriptWords::oneEntryPerWord(kEffectSteps, ScriptWords::kEffectWords));
 
 }  // namespace
 
@@ -223,7 +226,7 @@ void StgBase::setEffect(Cell strEffectName) {
     // Looked up once, and only while vibration is on: only a quake needs the camera.
     if (!goCamera && vibrationOn()) goCamera = world().find(kCameraName);
     if (!strEffectName || strEffectName->empty()) return;
-    for (const EffectWord& w : kEffectWords) {
+    for (const EffectWord& w : kEffectSteps) {
         if (w.word == *strEffectName) {
             w.run(*this);
             return;
@@ -314,12 +317,4 @@ platform::Routine StgBase::scFadeIn(float f) {
     if (goSceneFadeIn) world().destroy(goSceneFadeIn.get());
     goSceneFadeIn.reset();
     world().releaseUnusedAssets();
-}
-
-// ---- the list, for the data checker -----------------------------------------------------------
-
-std::vector<std::string_view> ScriptWords::effectWords() {
-    std::vector<std::string_view> words;
-    for (const EffectWord& w : kEffectWords) words.push_back(w.word);
-    return words;
 }

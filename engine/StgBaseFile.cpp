@@ -27,8 +27,6 @@ constexpr const char* kHighlight = "/select";
 constexpr const char* kItemZoomFolder = "ZmItem/ZmItem_";
 constexpr const char* kCharaZoomFolder = "ZmChara/ZmChara_";
 constexpr const char* kSangatuEntry = "Chara3";
-// From this stage on the entry "Chara3" may show a later picture (setForSangatuTaiou).
-constexpr int kLastStageOfFirstChara3 = 4;
 // The first layout after the file opens slides each icon up into its slot by this much.
 constexpr float kSlideInRise = 57.37f;
 
@@ -377,8 +375,7 @@ void StgBase::openCard(const std::string& key, bool item) {
     GameManager* g = gm();
     if (g) setActive(g->goZmItemBg, true);
     std::string picture = key;
-    if (!item && key == kSangatuEntry && stageNumber() > kLastStageOfFirstChara3)
-        picture = setForSangatuTaiou();
+    if (!item && key == kSangatuEntry && traits.laterChara3Picture) picture = setForSangatuTaiou();
     platform::ObjRef view = MyLib::MyMethod::setInstantiate(
         world(), (item ? kItemZoomFolder : kCharaZoomFolder) + picture);
     if (ItemManager* im = GC_ItemManager.get()) (item ? im->goZmItem : im->goZmChara) = view;

@@ -17,8 +17,6 @@ constexpr const char* kHelp = "Help/Help";
 constexpr const char* kHelpNext = "HelpNext";
 constexpr const char* kHelpReset = "HelpReset";
 constexpr const char* kHelpPagePrefix = "help";
-// Above the main buttons and the talk window, like the evidence file.
-constexpr int kHelpGrayScreenDepth = 1300;
 constexpr int kFirstHelpPage = 1;
 constexpr int kLastHelpPage = 3;
 
@@ -53,7 +51,7 @@ void StgBase::showHelp() {
     startGrayScreen();
     if (platform::Sprite* gray =
             goGrayScreen ? goGrayScreen->getComponent<platform::Sprite>() : nullptr)
-        gray->setDepth(kHelpGrayScreenDepth);
+        gray->setDepth(Depth::kHelpGray);
     setBottomObj(kHelp, goHelp);
 }
 

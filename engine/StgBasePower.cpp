@@ -25,8 +25,6 @@ constexpr const char* kCloseButton = "batubutton";
 constexpr const char* kVideoButtonOn = "Button_CM";
 constexpr const char* kVideoButtonOff = "Button_CM_off";
 
-// The gray screen behind the offer and the reward pop-up covers everything but fades and blockers.
-constexpr int kOfferGrayScreenDepth = 4999;
 constexpr float kOfferDelaySeconds = 3.0f;
 // Retries of the pop-up's buttons and of the resumed stage's offer while a line still types.
 constexpr float kRetrySeconds = 0.5f;
@@ -119,7 +117,7 @@ void StgBase::offerOrvidAdVideo() {
 
 void StgBase::showOfferGrayScreen() {
     setGrayScreen();
-    if (platform::Sprite* gray = spriteOf(goGrayScreen)) gray->setDepth(kOfferGrayScreenDepth);
+    if (platform::Sprite* gray = spriteOf(goGrayScreen)) gray->setDepth(Depth::kOfferGray);
     startGrayScreen();
 }
 

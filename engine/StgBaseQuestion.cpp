@@ -20,13 +20,6 @@ constexpr const char* kOkButtonTag = "Tap";
 constexpr const char* kTitleTag = "WrongPointTitle";
 constexpr const char* kOkSprite = "Button_OK";
 
-// Stage 2 and stage 4 have a picture; entering again costs power.
-constexpr int kFirstTrial = 2;
-constexpr int kSecondTrial = 4;
-constexpr const char* kFirstTrialPicture = "WrongModePart1";
-constexpr const char* kSecondTrialPicture = "WrongModePart2";
-constexpr float kFirstTrialWrongModeCost = 0.15f;
-constexpr float kSecondTrialWrongModeCost = 0.2f;
 // A tap on the picture off the contradiction: the miss the OK button would confirm.
 constexpr float kWrongPointDownPower = -0.05f;
 
@@ -85,15 +78,8 @@ void StgBase::setWrongModeStart() {
     GameManager* g = gm();
     platform::Sprite* power = powerGauge();
     const float v = power ? power->fillAmount() : 0.0f;
-    float cost = 0;
-    const int stage = stageNumber();
-    if (stage == kFirstTrial) {
-        setBottomObj(kFirstTrialPicture, goWrongModeBg);
-        cost = kFirstTrialWrongModeCost;
-    } else if (stage == kSecondTrial) {
-        setBottomObj(kSecondTrialPicture, goWrongModeBg);
-        cost = kSecondTrialWrongModeCost;
-    }
+    if (!traits.wrongModePicture.empty()) setBottomObj(traits.wrongModePicture, goWrongModeBg);
+    const float cost = traits.wrongModeEntryCost;
     // The first wrong mode of a run is free; later ones take the cost, down to 0 at most. A
     // preview: the hidden gauge changes when the answer's "Miss" commits fDownPower.
     if (bFirstWrongMode && power && cost > 0) power->setFillAmount(v - std::min(v, cost));

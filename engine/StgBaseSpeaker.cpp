@@ -26,9 +26,8 @@ constexpr size_t kHandDigits = 1;
 constexpr size_t kPoseDigits = 1;
 constexpr std::string_view kFirstFace = "01";
 constexpr std::string_view kFirstHand = "1";
-// The twins and their unnamed keys are one entry of the file; stage 3 files neither.
+// The twins and their unnamed keys are one entry of the file (unless traits.filesTwins is off).
 constexpr std::string_view kTwinsEntry = "Chara9";
-constexpr int kStageWithoutTwinsEntry = 3;
 constexpr std::string_view kNarratorName = "アリス";
 constexpr platform::Color32 kNarratorText{174, 239, 255, 255};
 constexpr platform::Color32 kNarratorOutline{0, 0, 0, 255};
@@ -133,7 +132,7 @@ void fileSpeakingChara(StgBase& s) {
     const std::string& name = s.goChara->name();
     if (name == portraitName("14") || name == portraitName("22")) return;
     if (name == portraitName("7") || name == portraitName("8") || name == portraitName("9")) {
-        if (s.stageNumber() != kStageWithoutTwinsEntry) s.ctrlGetChara(std::string(kTwinsEntry));
+        if (s.traits.filesTwins) s.ctrlGetChara(std::string(kTwinsEntry));
         return;
     }
     s.ctrlGetChara(withoutClone(name));

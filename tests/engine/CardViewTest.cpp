@@ -139,20 +139,24 @@ TEST(CardView, ACardPlacesAGrayScreenOnlyWhenNoneIsHeld) {
     EXPECT_EQ(t.w.findWithTag("GrayScreen"), s->goGrayScreen.get());
 }
 
-TEST(CardView, ACharacterCardNamesItsPictureByStageForTheEntryChara3) {
+// Stages 5 to 9 let the stage name the entry's picture; up to stage 4 it is always "Chara3".
+TEST(CardView, ACharacterCardNamesItsPictureByTheStagesRuleForTheEntryChara3) {
     struct Case {
         int stage;
+        bool laterPicture;
         const char* stagePicture;
         const char* view;
     };
     const Case cases[] = {
-        {4, "Chara66", "ZmChara_Chara3(Clone)"},
-        {5, "Chara66", "ZmChara_Chara66(Clone)"},
-        {9, "Chara3", "ZmChara_Chara3(Clone)"},
+        {4, false, "Chara66", "ZmChara_Chara3(Clone)"},
+        {5, true, "Chara66", "ZmChara_Chara66(Clone)"},
+        {9, true, "Chara3", "ZmChara_Chara3(Clone)"},
+        {5, false, "Chara66", "ZmChara_Chara3(Clone)"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("stage " + std::to_string(c.stage));
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + (c.laterPicture ? " later" : ""));
         MenuWorld t;
+        t.traits.laterChara3Picture = c.laterPicture;
         t.enterStage(c.stage);
         t.fileEntries(0, 4);
         MenuStage* s = t.st();

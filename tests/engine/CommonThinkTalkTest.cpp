@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 using Args = std::vector<std::string>;
 
@@ -51,8 +53,17 @@ TEST(CommonTalk, RowsStepByTheirOwnNextAndEndAndIgnoreMusicAndSaveColumns) {
     t.w.resources().addTemplate("Bg_still/StillA", kStill);
     t.w.resources().addTemplate("Bg_still/BgA", kBg);
     t.enterWith(stageTable({
-        {{0, "A@B"}, {1, "1"}, {5, "1"}, {6, "Next"}, {8, "door"}, {13, "saiban"}},
-        {{0, "End"}, {1, "3"}, {6, ""}, {11, "StillA"}, {12, "BgA"}},
+        {{kColText, "A@B"},
+         {kColSpeaker, "1"},
+         {kColSave, "1"},
+         {kColControl, "Next"},
+         {kColSound, "door"},
+         {kColMusic, "saiban"}},
+        {{kColText, "End"},
+         {kColSpeaker, "3"},
+         {kColControl, ""},
+         {kColStill, "StillA"},
+         {kColBg, "BgA"}},
     }));
     PresentationStage& s = *t.st();
     GameManager& g = *t.gm();
@@ -122,7 +133,7 @@ TEST(CommonTalk, EndingInSearchModeOrOverAZoomViewRestoresTheButtonsBeforeTheHoo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PresentationWorld t;
-        t.enterWith(stageTable({{{0, "Here"}, {1, "1"}, {6, ""}}}));
+        t.enterWith(stageTable({{{kColText, "Here"}, {kColSpeaker, "1"}, {kColControl, ""}}}));
         PresentationStage& s = *t.st();
         GameManager& g = *t.gm();
         s.setButtonColorGray();
@@ -145,8 +156,10 @@ TEST(CommonTalk, EndingInSearchModeOrOverAZoomViewRestoresTheButtonsBeforeTheHoo
 
 TEST(CommonAndThinkTalk, ATapOverAnOpenZoomViewStepsTheThoughtButNotTheCommonTalk) {
     PresentationWorld t;
-    t.enterWith(stageTable({{{0, "C1"}, {1, "1"}, {6, "Next"}}, {{0, "C2"}, {1, "1"}, {6, ""}}}),
-                stageTable({{{0, "T1"}, {1, "1"}, {6, "Next"}}, {{0, "T2"}, {1, "1"}, {6, ""}}}));
+    t.enterWith(stageTable({{{kColText, "C1"}, {kColSpeaker, "1"}, {kColControl, "Next"}},
+                            {{kColText, "C2"}, {kColSpeaker, "1"}, {kColControl, ""}}}),
+                stageTable({{{kColText, "T1"}, {kColSpeaker, "1"}, {kColControl, "Next"}},
+                            {{kColText, "T2"}, {kColSpeaker, "1"}, {kColControl, ""}}}));
     PresentationStage& s = *t.st();
     const int buttons = t.plays("button");
 
@@ -178,14 +191,14 @@ TEST(ThinkTalk, APresentStepCostsPowerBeforeTheFileOpensAndLeavesPresentModeOff)
         SCOPED_TRACE(c.before);
         PresentationWorld t;
         t.addClips({"saiban"});
-        t.enterWith(stageTable({}), stageTable({{{0, "Show"},
-                                                 {1, "4"},
-                                                 {2, "3"},
-                                                 {5, "1"},
-                                                 {6, "Teiji"},
-                                                 {13, "saiban"},
-                                                 {14, "Which one?"},
-                                                 {15, "1"}}}));
+        t.enterWith(stageTable({}), stageTable({{{kColText, "Show"},
+                                                 {kColSpeaker, "4"},
+                                                 {kColFace, "3"},
+                                                 {kColSave, "1"},
+                                                 {kColControl, "Teiji"},
+                                                 {kColMusic, "saiban"},
+                                                 {kColPrompt, "Which one?"},
+                                                 {kColPersonFirst, "1"}}}));
         PresentationStage& s = *t.st();
         GameManager& g = *t.gm();
         t.setGauges(c.before, c.before);
@@ -219,7 +232,8 @@ TEST(ThinkTalk, APresentStepCostsPowerBeforeTheFileOpensAndLeavesPresentModeOff)
 
 TEST(CommonTalk, TheFigureStandingWhenTheFirstSideTalkBeganIsRememberedOnce) {
     PresentationWorld t;
-    t.enterWith(stageTable({{{0, "One"}, {1, "1"}, {6, "Next"}}, {{0, "Two"}, {1, "1"}, {6, ""}}}));
+    t.enterWith(stageTable({{{kColText, "One"}, {kColSpeaker, "1"}, {kColControl, "Next"}},
+                            {{kColText, "Two"}, {kColSpeaker, "1"}, {kColControl, ""}}}));
     PresentationStage& s = *t.st();
     s.setTalkCharaSetting("5", std::nullopt);  // the figure of the place
     s.ctrlCommon(1);
@@ -232,7 +246,8 @@ TEST(CommonTalk, TheFigureStandingWhenTheFirstSideTalkBeganIsRememberedOnce) {
 
 TEST(ThinkTalk, TheEndRemovesTheFigureRestoresTheSearchPanelAndRunsTheHook) {
     PresentationWorld t;
-    t.enterWith(stageTable({}), stageTable({{{0, "Hmm"}, {1, "1"}, {6, ""}}}));
+    t.enterWith(stageTable({}),
+                stageTable({{{kColText, "Hmm"}, {kColSpeaker, "1"}, {kColControl, ""}}}));
     PresentationStage& s = *t.st();
     GameManager& g = *t.gm();
     s.setButtonColorGray();
@@ -254,8 +269,8 @@ TEST(ThinkTalk, TheEndRemovesTheFigureRestoresTheSearchPanelAndRunsTheHook) {
 
 TEST(CommonAndThinkTalk, ATalkThatRunsOffItsTableEndsThereInsteadOfHoldingTheWindow) {
     PresentationWorld t;
-    t.enterWith(stageTable({{{0, "Last"}, {1, "1"}, {6, "Next"}}}),
-                stageTable({{{0, "Last"}, {1, "1"}, {6, "Next"}}}));
+    t.enterWith(stageTable({{{kColText, "Last"}, {kColSpeaker, "1"}, {kColControl, "Next"}}}),
+                stageTable({{{kColText, "Last"}, {kColSpeaker, "1"}, {kColControl, "Next"}}}));
     PresentationStage& s = *t.st();
     GameManager& g = *t.gm();
 
@@ -275,7 +290,7 @@ TEST(CommonAndThinkTalk, ATalkThatRunsOffItsTableEndsThereInsteadOfHoldingTheWin
 
 TEST(CommonAndThinkTalk, RowsAndArgumentsOutsideTheTablesAreReportedAndShowNothing) {
     PresentationWorld t;
-    t.enterWith(stageTable({{{0, "Only"}, {1, "1"}, {6, ""}}}));
+    t.enterWith(stageTable({{{kColText, "Only"}, {kColSpeaker, "1"}, {kColControl, ""}}}));
     PresentationStage& s = *t.st();
     GameManager& g = *t.gm();
     for (int row : {0, 2, -1}) {
@@ -294,11 +309,42 @@ TEST(CommonAndThinkTalk, RowsAndArgumentsOutsideTheTablesAreReportedAndShowNothi
 
 TEST(ThinkTalk, AStageThatReloadsItsTablesInTheMiddleOfARowStillPresentsTheRowsCells) {
     PresentationWorld t;
-    t.enterWith(stageTable({}),
-                stageTable({{{0, "Show"}, {1, "4"}, {2, "3"}, {5, "1"}, {6, "Teiji"}}}));
+    t.enterWith(stageTable({}), stageTable({{{kColText, "Show"},
+                                             {kColSpeaker, "4"},
+                                             {kColFace, "3"},
+                                             {kColSave, "1"},
+                                             {kColControl, "Teiji"}}}));
     PresentationStage& s = *t.st();
     s.onTalkSave = [](PresentationStage& st) { st.setCsvData(); };  // the old grids are freed
     s.ctrlThink(1);
     EXPECT_EQ(t.portraits(), std::vector<std::string>{"Chara4(Clone)"});
     EXPECT_EQ(t.charaSprite("FullBody/FaceCommon")->spriteName(), "chara4_face03");
+}
+
+// The three talk engines share one driver; what a shown line presents differs by table: only the
+// stage table saves, and only the common table starts no music.
+TEST(CommonAndThinkTalk, EachTableSavesAndStartsMusicAsItsKindSays) {
+    struct Case {
+        const char* table;
+        void (*show)(StgBase&);
+        bool saves;
+        bool music;
+    };
+    const Case cases[] = {
+        {"stage", [](StgBase& s) { s.ctrlTalk(1); }, true, true},
+        {"common", [](StgBase& s) { s.ctrlCommon(1); }, false, false},
+        {"think", [](StgBase& s) { s.ctrlThink(1); }, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        PresentationWorld t;
+        const std::string table = stageTable(
+            {{{kColText, "Line"}, {kColSave, "1"}, {kColControl, ""}, {kColMusic, "saiban"}}});
+        t.enterWith(table, table);
+        PresentationStage& s = *t.st();
+        s.strStgLoadText = s.strCommonLoadText;
+        c.show(s);
+        EXPECT_EQ(s.count("setTalkSave"), c.saves ? 1 : 0);
+        EXPECT_EQ(s.strNowBGM, c.music ? "saiban" : "");
+    }
 }

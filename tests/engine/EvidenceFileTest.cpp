@@ -136,7 +136,9 @@ TEST(EvidenceFile, ClosingClearsEverythingAndTheNextOpeningStartsOnTheItems) {
     for (const bool searchMode : {false, true}) {
         SCOPED_TRACE(searchMode ? "in search mode" : "at the place");
         MenuWorld t;
-        t.enterStage(3);  // stage 3's first tap leaves the mask where the file put it
+        // A stage whose first tap leaves the mask where the file put it (stage 3).
+        t.traits.fileTapMask = StageTraits::FileTapMask::Keep;
+        t.enterStage(3);
         t.fileEntries(2, 2);
         MenuStage* s = t.st();
         if (searchMode) t.gm()->goSearchFrame->setActive(true);

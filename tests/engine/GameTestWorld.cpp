@@ -65,6 +65,7 @@ GameTestWorld::GameTestWorld() {
     for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
         stages.add(n, [this](platform::SceneObject& o) -> StgBase* {
             auto* s = o.addComponent<TestStage>();
+            s->traits = traits;
             s->startRow = startRow;
             s->onStartStg = onStartStg;
             ++stagesAdded;

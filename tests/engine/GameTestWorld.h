@@ -8,6 +8,7 @@
 
 #include "TestStage.h"
 #include "engine/GameManager.h"
+#include "engine/ScriptColumns.h"
 #include "engine/StageFactory.h"
 #include "engine/TypingText.h"
 #include "platform/backend/headless/HeadlessRunner.h"
@@ -28,8 +29,8 @@ struct TestAssets {
     ~TestAssets();
 };
 
-// One stage-table row: column number to cell. Columns left out between two given ones are
-// empty strings; columns after the last given one are absent.
+// One stage-table row: column (ScriptColumn::kColText ...) to cell. Columns left out between two
+// given ones are empty strings; columns after the last given one are absent.
 using TableRow = std::map<int, std::string>;
 // A stage table with the 16-column header, CR LF line ends, rows 1.. as given.
 std::string stageTable(std::initializer_list<TableRow> rows);
@@ -52,6 +53,8 @@ struct GameTestWorld {
     // Row StartStg shows (0: none) and what else it does; set before enter().
     int startRow = 0;
     std::function<void(TestStage&)> onStartStg;
+    // The rules every stage the factory adds starts with; set before enter().
+    StageTraits traits;
     // Stages the factory has added so far.
     int stagesAdded = 0;
 

@@ -9,6 +9,8 @@
 #include "platform/ui/Sprite.h"
 #include "services/lib/BtnMng.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -35,7 +37,7 @@ struct InGame {
     ModeWorld t;
     ModeStage* s = nullptr;
     InGame() {
-        t.setTables(1, stageTable({{{0, "Hello"}, {6, ""}}}));
+        t.setTables(1, stageTable({{{kColText, "Hello"}, {kColControl, ""}}}));
         t.enter(1);
         s = t.st();
     }

@@ -1,5 +1,6 @@
 #include "MenuTestWorld.h"
 
+#include "engine/Depths.h"
 #include "engine/GameManager.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
@@ -7,10 +8,7 @@
 
 using platform::SceneObject;
 
-namespace {
-// Depth of the gray screen the stages put behind the move menu.
-constexpr int kMoveMenuGrayDepth = 67;
-}  // namespace
+// namespace
 
 platform::Sprite* spriteOn(SceneObject* o) {
     return o ? o->getComponent<platform::Sprite>() : nullptr;
@@ -42,7 +40,7 @@ void MenuStage::setMoveMenuPlace() {
     setBottomObj("ToMoveStg1");
     setGrayScreen();
     startGrayScreen();
-    if (auto* gray = spriteOn(goGrayScreen.get())) gray->setDepth(kMoveMenuGrayDepth);
+    if (auto* gray = spriteOn(goGrayScreen.get())) gray->setDepth(Depth::kMoveMenuGray);
     chkAddPlacePanel();
     setPlaceButton();
     setNowPlacePanel();
@@ -162,6 +160,7 @@ MenuWorld::MenuWorld() {
     for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
         stages.add(n, [this](SceneObject& o) -> StgBase* {
             auto* s = o.addComponent<MenuStage>();
+            s->traits = traits;
             s->startRow = startRow;
             s->onStartStg = onStartStg;
             ++stagesAdded;

@@ -48,6 +48,7 @@ ModeWorld::ModeWorld(bool video) {
     for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
         stages.add(n, [this](platform::SceneObject& o) -> StgBase* {
             auto* s = o.addComponent<ModeStage>();
+            s->traits = traits;
             s->startRow = startRow;
             s->onStartStg = onStartStg;
             ++stagesAdded;

@@ -8,6 +8,8 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 using Names = std::vector<std::string>;
 
@@ -174,7 +176,7 @@ TEST(MainButtons, NoneOpensItsMenuWhileATalkIsOnScreen) {
     for (const char* button : {"move", "search", "file"}) {
         SCOPED_TRACE(button);
         MenuWorld t;
-        t.setTables(1, stageTable({{{0, "Hello"}, {6, ""}}}));
+        t.setTables(1, stageTable({{{kColText, "Hello"}, {kColControl, ""}}}));
         t.enter(1);
         MenuStage* s = t.st();
         s->ctrlTalk(1);

@@ -11,6 +11,8 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -235,7 +237,7 @@ TEST(VideoOffer, AVideoClosedEarlyLeavesTheOfferAndDecliningAtEmptyPowerIsTheGam
 TEST(VideoOffer, TheCloseButtonWaitsWhileALineTypesSoTheGameOverIsNotLost) {
     ModeWorld t;
     // 40 characters at 0.1 s: the line still types when the pop-up comes 3 s after the offer.
-    t.setTables(1, stageTable({{{0, std::string(40, 'a')}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, std::string(40, 'a')}, {kColControl, ""}}}));
     t.startRow = 1;
     t.enter(1);
     ModeStage* s = t.st();
@@ -396,7 +398,7 @@ TEST(VideoOffer, AResumeAtEmptyPowerOffersAVideo) {
 TEST(VideoOffer, AResumeThatReplaysATalkShowsThePopUpOnceItsFirstLineIsRead) {
     ModeWorld t;
     // 20 characters at 0.1 s: the first line ends about 2.1 s after the start.
-    t.setTables(1, stageTable({{{0, std::string(20, 'a')}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, std::string(20, 'a')}, {kColControl, ""}}}));
     t.store.setInt("Start", 1);
     t.store.setFloat("Power", 0.0f);
     t.startRow = 1;

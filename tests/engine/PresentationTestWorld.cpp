@@ -16,6 +16,7 @@ PresentationWorld::PresentationWorld() {
     for (int n = StageFactory::kFirstStage; n <= StageFactory::kLastStage; ++n)
         stages.add(n, [this](platform::SceneObject& o) -> StgBase* {
             auto* s = o.addComponent<PresentationStage>();
+            s->traits = traits;
             s->startRow = startRow;
             s->onStartStg = onStartStg;
             ++stagesAdded;

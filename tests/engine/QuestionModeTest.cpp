@@ -11,6 +11,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiCamera.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -46,8 +48,9 @@ void tapAt(ModeWorld& t, Vec3 canvas) {
 struct WrongMode {
     ModeWorld t;
     ModeStage* s = nullptr;
-    explicit WrongMode(int stage) {
-        t.setTables(stage, stageTable({{{0, "Where is it?"}, {6, "Mujyun"}}}));
+    WrongMode(int stage, const char* picture) {
+        t.traits.wrongModePicture = picture;
+        t.setTables(stage, stageTable({{{kColText, "Where is it?"}, {kColControl, "Mujyun"}}}));
         t.enter(stage);
         s = t.st();
         s->ctrlTalk(1);
@@ -64,7 +67,7 @@ TEST(QuestionMenu, AQuestionRowGivesWayToTheMenuAndEachAnswerReachesTheStage) {
     for (const char* answer : {"1", "2", "3", "4"}) {
         SCOPED_TRACE(answer);
         ModeWorld t;
-        t.setTables(1, stageTable({{{0, "Which one?"}, {6, "Question"}}}));
+        t.setTables(1, stageTable({{{kColText, "Which one?"}, {kColControl, "Question"}}}));
         t.enter(1);
         ModeStage* s = t.st();
         s->ctrlTalk(1);
@@ -107,7 +110,7 @@ TEST(QuestionMenu, AQuestionRowGivesWayToTheMenuAndEachAnswerReachesTheStage) {
 }
 
 TEST(WrongMode, ATapOnThePictureMarksAMissThatTheOkButtonConfirms) {
-    WrongMode m(2);
+    WrongMode m(2, "WrongModePart1");
     ModeWorld& t = m.t;
     ASSERT_TRUE(m.s->goWrongModeBg);
     EXPECT_EQ(m.s->goWrongModeBg->name(), "WrongModePart1(Clone)");
@@ -140,7 +143,7 @@ TEST(WrongMode, ATapOnThePictureMarksAMissThatTheOkButtonConfirms) {
 }
 
 TEST(WrongMode, AHitInOneWrongModeDoesNotConfirmTheNextOne) {
-    WrongMode m(4);
+    WrongMode m(4, "WrongModePart2");
     ModeWorld& t = m.t;
     ASSERT_TRUE(t.tapOn(m.trigger()));
     EXPECT_TRUE(m.s->bTriggerPoint);
@@ -176,7 +179,7 @@ TEST(WrongMode, TheMarkerFollowsSnapsOrIgnoresATapByItsWorldHeight) {
                           {-40, false, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewY);
-        WrongMode m(2);
+        WrongMode m(2, "WrongModePart1");
         ModeWorld& t = m.t;
         t.w.find("UI Root")->setLocalPosition(Vec3(0, c.viewY, 0.5f));
         t.w.find("Camera")->setLocalPosition(Vec3(0, c.viewY, 0));
@@ -200,7 +203,7 @@ TEST(WrongMode, TheMarkerFollowsSnapsOrIgnoresATapByItsWorldHeight) {
 }
 
 TEST(WrongMode, SetWrongModePosHidesTheOkButtonAndTitleButMovesTheMarkerOnlyForTheUpperHalf) {
-    WrongMode m(2);
+    WrongMode m(2, "WrongModePart1");
     ModeWorld& t = m.t;
     m.s->setWrongMode();
     m.s->uilWrongModeTitle->setEnabled(true);
@@ -225,7 +228,7 @@ TEST(WrongMode, SetWrongModePosHidesTheOkButtonAndTitleButMovesTheMarkerOnlyForT
 }
 
 TEST(WrongMode, TheMarkerIsFoundByNameWhenTheSceneNamesNone) {
-    WrongMode m(2);
+    WrongMode m(2, "WrongModePart1");
     ModeWorld& t = m.t;
     t.gm()->goMarker.reset();
     tapAt(t, Vec3(-200, 420, 0));
@@ -235,7 +238,7 @@ TEST(WrongMode, TheMarkerIsFoundByNameWhenTheSceneNamesNone) {
 }
 
 TEST(WrongMode, InitWrongUseObjRemovesThePartsOnlyOnceTheyWereFound) {
-    WrongMode m(2);
+    WrongMode m(2, "WrongModePart1");
     ModeWorld& t = m.t;
     m.s->InitWrongUseObj();
     EXPECT_TRUE(m.s->goWrongModeBg) << "nothing found yet: nothing removed";

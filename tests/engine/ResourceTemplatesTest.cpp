@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PresentationTestWorld.h"
+#include "engine/Depths.h"
 #include "engine/ItemManager.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
@@ -49,6 +50,52 @@ TEST(ResourceTemplates, EveryTemplateFileInstantiatesWithoutError) {
         for (SceneObject* root : result.roots) t.w.destroy(root);
         t.w.log().clear();
     }
+}
+
+// The scene and the templates stand on the rungs the code places things between.
+TEST(ResourceTemplates, TheSceneAndTheTemplatesKeepToTheDepthLadder) {
+    PresentationWorld t;
+    t.enterWith(stageTable({}));
+    struct Case {
+        const char* path;
+        bool isTemplate;
+        int depth;
+    };
+    const Case cases[] = {
+        {"Mask", false, Depth::kIdleMask},
+        {"Comment", false, Depth::kCharaComment},
+        {"Exp", false, Depth::kPowerGauge},
+        {"FileButton", false, Depth::kMainButtons},
+        {"TalkCommon/Window", false, Depth::kTalkWindow},
+        {"TalkCommon/Tap", false, Depth::kTalkWindowTap},
+        {"ZmItemBg", false, Depth::kZoomView},
+        {"BatuButton", false, Depth::kZoomButtons},
+        {"ZmPicDetailButton", false, Depth::kZoomButtons},
+        {"AllNotActive", false, Depth::kInputBlocker},
+        {"Bg_still/Bg01", true, Depth::kPlacePicture},
+        {"Item/Item1", true, Depth::kItemSpot},
+        {"Chara/Chara1", true, Depth::kPortrait},
+        {"Common/BlackScreen", true, Depth::kStillCover},
+        {"Common/GrayScreen", true, Depth::kGrayScreen},
+        {"Common/Flash", true, Depth::kFlash},
+        {"Common/BlackFadeOutStart", true, Depth::kFlash},
+        {"Common/BlackFadeIn", true, Depth::kFade},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        // Scene objects by their path under the UI root, shown or not.
+        SceneObject* o = c.isTemplate ? t.w.instantiate(c.path) : t.w.find("UI Root")->find(c.path);
+        ASSERT_NE(o, nullptr);
+        const Sprite* sprite = o->getComponent<Sprite>();
+        if (!sprite)
+            for (SceneObject* child : o->children())
+                if ((sprite = child->getComponent<Sprite>())) break;
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->depth(), c.depth);
+    }
+    SceneObject* spot = t.w.instantiate("Bg_still/Bg01")->findChild("kyousitu_kokuban");
+    ASSERT_NE(spot, nullptr);
+    EXPECT_EQ(spot->getComponent<Sprite>()->depth(), Depth::kSearchSpot);
 }
 
 // ---- places, pick-ups and figures: what the player taps -----------------------------------------
@@ -354,9 +401,6 @@ TEST(Portraits, EachFigureSendsItsOwnNumberToTheTalkMenu) {
 namespace {
 
 constexpr int kCourtPlace = 12;
-// Where the stage raises its gray screen while the detail picture is up: over the zoom view's
-// buttons (6003), under the picture.
-constexpr int kGrayUnderDetailDepth = 6004;
 
 struct OverlayCase {
     const char* name;
@@ -496,7 +540,7 @@ TEST(ZoomView, TheDetailPictureClosesByItsOwnControlAndLeavesWithTheZoomView) {
     t.st()->setGrayScreen();
     t.st()->startGrayScreen();
     ASSERT_TRUE(t.st()->goGrayScreen);
-    t.st()->goGrayScreen->getComponent<Sprite>()->setDepth(kGrayUnderDetailDepth);
+    t.st()->goGrayScreen->getComponent<Sprite>()->setDepth(Depth::kGrayUnderDetail);
     ObjRef picture;
     t.st()->setMiddleObj("ZmItem/ZmItem4PicDetail", picture);
     t.run.frame();
@@ -506,7 +550,7 @@ TEST(ZoomView, TheDetailPictureClosesByItsOwnControlAndLeavesWithTheZoomView) {
     EXPECT_EQ(picture->parent(), t.gm()->goMiddleObj.get());
     const Sprite* photo = picture->getComponent<Sprite>();
     ASSERT_TRUE(photo);
-    EXPECT_GT(photo->depth(), kGrayUnderDetailDepth);
+    EXPECT_GT(photo->depth(), Depth::kGrayUnderDetail);
 
     std::vector<SceneObject*> controls;
     for (SceneObject* child : picture->children())

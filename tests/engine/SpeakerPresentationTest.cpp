@@ -58,7 +58,7 @@ TEST(SpeakerPresentation, KeysPlaceKeepOrRemovePortraitsAndFileWhoSpeaks) {
         std::string name;
         Color32 text;
         Color32 outline;
-        int stage = 1;
+        bool filesTwins = true;
     };
     // clang-format off
     const Case cases[] = {
@@ -92,9 +92,9 @@ TEST(SpeakerPresentation, KeysPlaceKeepOrRemovePortraitsAndFileWhoSpeaks) {
         {"replace: 19 with column 10 8 shows both twins, 8 tracked, filed as the twins", {{"19", "8"}},
          {"Chara7(Clone)", "Chara8(Clone)"}, "Chara8(Clone)", "Chara8(Clone)", {"ctrlGetChara(Chara9)"},
          "???", kWhite, {0, 39, 255, 255}},
-        {"replace: the twins are not filed in stage 3", {{"19", "8"}},
+        {"replace: the twins are not filed where the stage files no twins", {{"19", "8"}},
          {"Chara7(Clone)", "Chara8(Clone)"}, "Chara8(Clone)", "Chara8(Clone)", {},
-         "???", kWhite, {0, 39, 255, 255}, 3},
+         "???", kWhite, {0, 39, 255, 255}, false},
         {"replace: 19 alone shows 7 and leaves the cache", {{"19", ""}},
          {"Chara7(Clone)"}, "Chara7(Clone)", "", {"ctrlGetChara(Chara9)"},
          "???", kWhite, {0, 39, 255, 255}},
@@ -140,7 +140,8 @@ TEST(SpeakerPresentation, KeysPlaceKeepOrRemovePortraitsAndFileWhoSpeaks) {
     };
     // clang-format on
     for (const Case& c : cases) {
-        SpeakerWorld t(c.stage);
+        SpeakerWorld t;
+        t.st()->traits.filesTwins = c.filesTwins;
         for (const Row& r : c.rows) t.say(r);
         EXPECT_EQ(t.portraits(), c.portraits) << c.what;
         EXPECT_EQ(t.tracked(), c.tracked) << c.what;

@@ -8,6 +8,8 @@
 #include "engine/TypingText.h"
 #include "platform/ui/AlphaTween.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -19,10 +21,10 @@ constexpr int kGameOverRow = 3;
 constexpr int kPlainRow = 4;
 
 std::string exitTable() {
-    return stageTable({{{0, "Cleared"}, {6, "StgEnd"}, {9, "StgEnd"}},
-                       {{0, "The end"}, {6, "Endding"}},
-                       {{0, "Too bad"}, {6, "GameOver"}},
-                       {{0, "Hello"}, {6, ""}}});
+    return stageTable({{{kColText, "Cleared"}, {kColControl, "StgEnd"}, {kColSpeed, "StgEnd"}},
+                       {{kColText, "The end"}, {kColControl, "Endding"}},
+                       {{kColText, "Too bad"}, {kColControl, "GameOver"}},
+                       {{kColText, "Hello"}, {kColControl, ""}}});
 }
 
 // Fades to black placed under the bottom layer and playing.
@@ -185,7 +187,7 @@ TEST(StageExits, AResetForgetsTheCachedCountersSoNothingWritesTheUnlocksBack) {
 
 TEST(StageExits, TheDebugJumpWaitsForTheLineBeingTyped) {
     ModeWorld t;
-    t.setTables(3, stageTable({{{0, std::string(20, 'a')}, {6, ""}}}));
+    t.setTables(3, stageTable({{{kColText, std::string(20, 'a')}, {kColControl, ""}}}));
     t.enter(3);
     ModeStage* s = t.st();
     s->startEndStg();

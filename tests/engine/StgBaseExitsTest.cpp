@@ -5,6 +5,8 @@
 #include "GameTestWorld.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -34,7 +36,9 @@ TEST(StgBaseExits, AStageClearRaisesTheCountersAndLeavesForTheResultSixSecondsAf
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage));
         GameTestWorld t;
-        t.setTables(c.stage, stageTable({{{0, "Cleared!"}, {6, "StgEnd"}, {9, "StgEnd"}}}));
+        t.setTables(
+            c.stage,
+            stageTable({{{kColText, "Cleared!"}, {kColControl, "StgEnd"}, {kColSpeed, "StgEnd"}}}));
         t.pp->iClearStgNum = c.cleared;
         t.enter(c.stage);
         t.stage()->ctrlTalk(1);
@@ -60,7 +64,7 @@ TEST(StgBaseExits, TheGameOverAndTheEndingLeaveFiveSecondsAfterTheirRowAndKeepTh
     for (const Case& c : {Case{"GameOver", "GameOver"}, Case{"Endding", "Endding"}}) {
         SCOPED_TRACE(c.word);
         GameTestWorld t;
-        t.setTables(8, stageTable({{{0, "..."}, {6, c.word}}}));
+        t.setTables(8, stageTable({{{kColText, "..."}, {kColControl, c.word}}}));
         t.pp->iClearStgNum = 7;
         t.pp->iChallengeStgNum = 8;
         t.enter(8);
@@ -77,25 +81,31 @@ TEST(StgBaseExits, TheGameOverAndTheEndingLeaveFiveSecondsAfterTheirRowAndKeepTh
 }
 
 TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
+    // The pictures and costs of stages 2 and 4, and a stage with neither.
     struct Case {
         int stage;
+        const char* pictureTemplate;
+        float cost;
         float power;
         float afterSecond;
         const char* picture;
     };
     const Case cases[] = {
-        {2, 0.5f, 0.35f, "WrongModePart1(Clone)"},
-        {2, 0.1f, 0.0f, "WrongModePart1(Clone)"},
-        {4, 0.5f, 0.3f, "WrongModePart2(Clone)"},
-        {4, 0.2f, 0.0f, "WrongModePart2(Clone)"},
-        {7, 0.5f, 0.5f, nullptr},
+        {2, "WrongModePart1", 0.15f, 0.5f, 0.35f, "WrongModePart1(Clone)"},
+        {2, "WrongModePart1", 0.15f, 0.1f, 0.0f, "WrongModePart1(Clone)"},
+        {4, "WrongModePart2", 0.2f, 0.5f, 0.3f, "WrongModePart2(Clone)"},
+        {4, "WrongModePart2", 0.2f, 0.2f, 0.0f, "WrongModePart2(Clone)"},
+        {7, "", 0, 0.5f, 0.5f, nullptr},
+        {7, "WrongModePart2", 0.2f, 0.5f, 0.3f, "WrongModePart2(Clone)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " power " + std::to_string(c.power));
         GameTestWorld t;
+        t.traits.wrongModePicture = c.pictureTemplate;
+        t.traits.wrongModeEntryCost = c.cost;
         t.w.resources().addTemplate("WrongModePart1", picture("WrongModePart1"));
         t.w.resources().addTemplate("WrongModePart2", picture("WrongModePart2"));
-        t.setTables(c.stage, stageTable({{{0, "Where is it?"}, {6, "Mujyun"}}}));
+        t.setTables(c.stage, stageTable({{{kColText, "Where is it?"}, {kColControl, "Mujyun"}}}));
         t.enter(c.stage);
         TestStage* s = t.stage();
         Sprite* gauge = t.gm()->goPowerGauge->getComponent<Sprite>();
@@ -113,7 +123,8 @@ TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
 
 TEST(StgBaseExits, AQuestionRowReachedWhileALineTypesOnlyHurriesIt) {
     GameTestWorld t;
-    t.setTables(2, stageTable({{{0, "Still typing"}, {6, "Next"}}, {{0, "Q"}, {6, "Question"}}}));
+    t.setTables(2, stageTable({{{kColText, "Still typing"}, {kColControl, "Next"}},
+                               {{kColText, "Q"}, {kColControl, "Question"}}}));
     t.startRow = 1;
     t.enter(2);
     TestStage* s = t.stage();

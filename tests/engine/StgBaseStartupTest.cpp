@@ -7,6 +7,8 @@
 #include "platform/ui/AlphaTween.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 
 namespace {
@@ -155,10 +157,10 @@ TEST(StgBaseStartup, StoredValuesOutsideTheirRangeAreReportedAndNotUsed) {
 
 TEST(StgBaseStartup, LoadsTheThreeTablesOfTheStage) {
     GameTestWorld t;
-    t.setTables(6, stageTable({{{0, "Six"}, {6, ""}}}));
-    t.w.resources().addText("CSV/common", stageTable({{{0, "Common"}, {6, ""}}}));
-    t.w.resources().addText("CSV/think",
-                            stageTable({{{0, "Think"}, {6, ""}}, {{0, "More"}, {6, ""}}}));
+    t.setTables(6, stageTable({{{kColText, "Six"}, {kColControl, ""}}}));
+    t.w.resources().addText("CSV/common", stageTable({{{kColText, "Common"}, {kColControl, ""}}}));
+    t.w.resources().addText("CSV/think", stageTable({{{kColText, "Think"}, {kColControl, ""}},
+                                                     {{kColText, "More"}, {kColControl, ""}}}));
     t.enter(6);
     TestStage* s = t.stage();
     ASSERT_TRUE(s->taStgCsvFile);

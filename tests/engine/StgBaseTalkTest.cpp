@@ -11,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 
+using namespace ScriptColumn;
+
 using namespace platform;
 using Args = std::vector<std::string>;
 
@@ -50,22 +52,22 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
     };
     const std::vector<Case> cases = {
         {"Next",
-         {{0, "Two"}, {6, "Next"}},
+         {{kColText, "Two"}, {kColControl, "Next"}},
          Args{"setNextTalk", "3"},
          nullptr,
          "setNextTalkOption(3)"},
         {"empty",
-         {{0, "Two"}, {6, ""}},
+         {{kColText, "Two"}, {kColControl, ""}},
          Args{"setEndTalk", "2", "0"},
          nullptr,
          "setEndTalkOption(2,0)"},
         {"absent",
-         {{0, "Two"}, {5, ""}},
+         {{kColText, "Two"}, {kColSave, ""}},
          Args{"setNextTalk", "2"},
          [](GameTestWorld& t) { EXPECT_TRUE(t.w.log().contains("row 2 has no control word")); },
          "setNextTalkOption(2)"},
         {"Question",
-         {{0, "Q?"}, {5, "1"}, {6, "Question"}},
+         {{kColText, "Q?"}, {kColSave, "1"}, {kColControl, "Question"}},
          std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
@@ -81,7 +83,10 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_EQ(t.plays("get"), 1);
          }},
         {"Teiji",
-         {{0, "Show it"}, {6, "Teiji"}, {14, "Which one?"}, {15, "1"}},
+         {{kColText, "Show it"},
+          {kColControl, "Teiji"},
+          {kColPrompt, "Which one?"},
+          {kColPersonFirst, "1"}},
          std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
@@ -101,7 +106,7 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
                  << "raised for the file, then lowered by the tab change";
          }},
         {"Mujyun",
-         {{0, "Look"}, {6, "Mujyun"}},
+         {{kColText, "Look"}, {kColControl, "Mujyun"}},
          std::nullopt,
          [](GameTestWorld& t) {
              TestStage* s = t.stage();
@@ -111,7 +116,7 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_FALSE(t.gm()->goMask->getComponent<BoxCollider>()->enabled());
          }},
         {"StgEnd",
-         {{0, "The end"}, {6, "StgEnd"}},
+         {{kColText, "The end"}, {kColControl, "StgEnd"}},
          std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
@@ -121,7 +126,7 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_EQ(t.shownText(), "The end") << "the row's text still types";
          }},
         {"Endding",
-         {{0, "Fin"}, {6, "Endding"}},
+         {{kColText, "Fin"}, {kColControl, "Endding"}},
          std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
@@ -129,7 +134,7 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
              EXPECT_TRUE(t.store.hasKey("Start"));
          }},
         {"GameOver",
-         {{0, "Lost"}, {6, "GameOver"}},
+         {{kColText, "Lost"}, {kColControl, "GameOver"}},
          std::nullopt,
          [](GameTestWorld& t) {
              EXPECT_TRUE(t.gm()->goAllNotActive->activeSelf());
@@ -140,7 +145,9 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
         SCOPED_TRACE(c.name);
         GameTestWorld t;
         t.w.resources().addTemplate("QuestionMenu", kQuestionMenu);
-        t.setTables(1, stageTable({{{0, "One"}, {6, "Next"}}, c.row2, {{0, "Three"}, {6, ""}}}));
+        t.setTables(1, stageTable({{{kColText, "One"}, {kColControl, "Next"}},
+                                   c.row2,
+                                   {{kColText, "Three"}, {kColControl, ""}}}));
         t.startRow = 1;
         t.enter(1);
         addFileParts(t.w);
@@ -172,7 +179,8 @@ TEST(StgBaseTalk, ControlWordsBindTheTapAreaOrReachTheirOperation) {
 
 TEST(StgBaseTalk, ATapWhileTypingHurriesTheLineToOneCharacterAFrame) {
     GameTestWorld t;
-    t.setTables(1, stageTable({{{0, "ABCDEFGH"}, {6, "Next"}}, {{0, "Next one"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "ABCDEFGH"}, {kColControl, "Next"}},
+                               {{kColText, "Next one"}, {kColControl, ""}}}));
     t.startRow = 1;
     t.enter(1);
     t.run.until([&] { return t.shownText() == "A"; }, 2.0);
@@ -207,9 +215,9 @@ TEST(StgBaseTalk, SpeedWordsSetTheIntervalAndWhetherATapMayHurry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word.value_or("(absent)"));
         GameTestWorld t;
-        TableRow row{{0, "Slow words here"}, {6, "Next"}};
-        if (c.word) row[9] = *c.word;
-        t.setTables(1, stageTable({row, {{0, "Two"}, {6, ""}}}));
+        TableRow row{{kColText, "Slow words here"}, {kColControl, "Next"}};
+        if (c.word) row[kColSpeed] = *c.word;
+        t.setTables(1, stageTable({row, {{kColText, "Two"}, {kColControl, ""}}}));
         t.startRow = 1;
         t.enter(1);
         TypingText* tt = t.typer();
@@ -228,7 +236,8 @@ TEST(StgBaseTalk, SpeedWordsSetTheIntervalAndWhetherATapMayHurry) {
 
 TEST(StgBaseTalk, ALowLineHidesItsTapAreaSoItCannotBeHurried) {
     GameTestWorld t;
-    t.setTables(1, stageTable({{{0, "Slowly"}, {6, "Next"}, {9, "Low"}}, {{0, "Two"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "Slowly"}, {kColControl, "Next"}, {kColSpeed, "Low"}},
+                               {{kColText, "Two"}, {kColControl, ""}}}));
     t.startRow = 1;
     t.enter(1);
     t.run.until([&] { return t.typer()->bAnimeStatus; }, 2.0);
@@ -263,7 +272,8 @@ TEST(StgBaseTalk, WithThePowerOutTheNextTapStartsTheGameOverInsteadOfTheNextRow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameTestWorld t;
-        t.setTables(1, stageTable({{{0, "One"}, {6, "Next"}}, {{0, "Two"}, {6, ""}}}));
+        t.setTables(1, stageTable({{{kColText, "One"}, {kColControl, "Next"}},
+                                   {{kColText, "Two"}, {kColControl, ""}}}));
         t.startRow = 1;
         t.enter(1);
         ASSERT_TRUE(t.untilIdle());
@@ -283,7 +293,7 @@ TEST(StgBaseTalk, WithThePowerOutTheNextTapStartsTheGameOverInsteadOfTheNextRow)
 
 TEST(StgBaseTalk, TheEndOfATalkRestoresTheTextColoursAndSavesThePendingTopic) {
     GameTestWorld t;
-    t.setTables(1, stageTable({{{0, "Bye"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "Bye"}, {kColControl, ""}}}));
     t.startRow = 1;
     t.enter(1);
     TestStage* s = t.stage();
@@ -317,7 +327,7 @@ TEST(StgBaseTalk, TheEndOfATalkRestoresTheTextColoursAndSavesThePendingTopic) {
 
 TEST(StgBaseTalk, AShownRowRaisesTheMaskShowsTheWindowAndWritesItsLineBreaksBackIntoTheTable) {
     GameTestWorld t;
-    t.setTables(1, stageTable({{{0, "A@B"}, {5, "1"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "A@B"}, {kColSave, "1"}, {kColControl, ""}}}));
     t.enter(1);
     TestStage* s = t.stage();
     GameManager* g = t.gm();
@@ -339,7 +349,7 @@ TEST(StgBaseTalk, AShownRowRaisesTheMaskShowsTheWindowAndWritesItsLineBreaksBack
 
 TEST(StgBaseTalk, ButtonArgumentsThatAreNotRowNumbersAreReportedAndDoNothing) {
     GameTestWorld t;
-    t.setTables(1, stageTable({{{0, "One"}, {6, ""}}}));
+    t.setTables(1, stageTable({{{kColText, "One"}, {kColControl, ""}}}));
     t.enter(1);
     TestStage* s = t.stage();
     for (const Args& bad : {Args{}, Args{"x"}, Args{"2a"}, Args{""}}) {
@@ -363,11 +373,12 @@ TEST(StgBaseTalk, AMissingOrBrokenStageTableIsReportedAndNeverCrashes) {
         {"missing", std::nullopt, "\"CSV/stg1\" is missing", 1},
         {"empty", std::string(), "empty header line", 1},
         {"header only", stageTable({}), "row 1 is not in the stage table", 1},
-        {"row past the end", stageTable({{{0, "One"}, {6, ""}}}), "row 7 is not in the stage table",
-         7},
+        {"row past the end", stageTable({{{kColText, "One"}, {kColControl, ""}}}),
+         "row 7 is not in the stage table", 7},
         {"wider row", stageTable({}) + "t,,,,,,,,,,,,,,,,,,,x\r\n", "has 20 fields, header has 16",
          1},
-        {"blank row", stageTable({TableRow{}, {{0, "Two"}, {6, ""}}}), "row 1 has no text", 1},
+        {"blank row", stageTable({TableRow{}, {{kColText, "Two"}, {kColControl, ""}}}),
+         "row 1 has no text", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

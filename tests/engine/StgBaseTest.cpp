@@ -97,24 +97,40 @@ TEST(StgBase, SetForSangatuTaiouNamesChara3) {
     EXPECT_EQ(stage.setForSangatuTaiou(), "Chara3");
 }
 
-TEST(StgBase, SetMaskActsByStageNumber) {
+// The stage's rule decides, whatever its number: stage 3 keeps the mask, 5 and 6 ask.
+TEST(StgBase, SetMaskFollowsTheStagesFileTapRule) {
+    using Rule = StageTraits::FileTapMask;
     struct Case {
         int stage;
+        Rule rule;
         int depth;
         bool asksItemUse;
     };
-    const Case cases[] = {{1, 64, false}, {2, 64, false}, {3, 400, false},
-                          {5, 400, true}, {6, 400, true}, {9, 64, false}};
+    const Case cases[] = {{1, Rule::Idle, 64, false},     {3, Rule::Keep, 400, false},
+                          {5, Rule::AskStage, 400, true}, {5, Rule::Idle, 64, false},
+                          {9, Rule::Keep, 400, false},    {9, Rule::Idle, 64, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE("stage " + std::to_string(c.stage) + " rule " +
+                     std::to_string(static_cast<int>(c.rule)));
         GameTestWorld t;
+        t.traits.fileTapMask = c.rule;
         t.setTables(c.stage, stageTable({}));
         t.enter(c.stage);
         Sprite* mask = spriteOf(t.gm()->goMask.get());
         mask->setDepth(400);
         t.stage()->setMask();
-        EXPECT_EQ(mask->depth(), c.depth) << "stage " << c.stage;
-        EXPECT_EQ(t.stage()->has("chkItemUsePossible"), c.asksItemUse) << "stage " << c.stage;
+        EXPECT_EQ(mask->depth(), c.depth);
+        EXPECT_EQ(t.stage()->has("chkItemUsePossible"), c.asksItemUse);
     }
+}
+
+TEST(StgBase, AStageWithNoOwnRulesHasTheDefaultOnes) {
+    PlainStage stage;
+    EXPECT_EQ(stage.traits.fileTapMask, StageTraits::FileTapMask::Idle);
+    EXPECT_EQ(stage.traits.wrongModePicture, "");
+    EXPECT_EQ(stage.traits.wrongModeEntryCost, 0.0f);
+    EXPECT_TRUE(stage.traits.filesTwins);
+    EXPECT_FALSE(stage.traits.laterChara3Picture);
 }
 
 TEST(StgBase, MainButtonsDimAndTurnOffThenComeBack) {

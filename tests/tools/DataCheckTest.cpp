@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
-#include "engine/ScriptWords.h"
 #include "engine/SpeakerTable.h"
 #include "engine/StgBase.h"
 #include "platform/core/Log.h"
@@ -290,7 +289,7 @@ struct TableCase {
 // Header and one row whose `column` holds `value`, laid out as the table compiler writes it.
 MyLib::CsvGrid oneRow(int column, const std::string& value) {
     std::string header, row;
-    for (int c = 0; c < tables::kColumnCount; ++c) {
+    for (int c = 0; c < ScriptColumn::kColumns; ++c) {
         header += "c" + std::to_string(c) + ",";
         row += (c == column ? value : std::string()) + ",";
     }
@@ -346,16 +345,3 @@ TEST(DataCheckTables, ANarrowTableIsReportedNotRead) {
 }
 
 }  // namespace
-
-// The table compiler refuses words the engine would ignore; its lists must be the engine's.
-TEST(DataCheck, TheCompilersWordListsAreTheEnginesOwn) {
-    auto asSet = [](const std::vector<std::string_view>& v) {
-        return std::set<std::string>(v.begin(), v.end());
-    };
-    EXPECT_EQ(asSet(tables::knownWords("effect")), asSet(ScriptWords::effectWords()));
-    EXPECT_EQ(asSet(tables::knownWords("se")), asSet(ScriptWords::scriptSoundEffects()));
-    std::vector<std::string_view> music = ScriptWords::musicTracks();
-    music.push_back(ScriptWords::silence());
-    EXPECT_EQ(asSet(tables::knownWords("music")), asSet(music));
-    EXPECT_TRUE(tables::knownWords("still").empty()) << "not a word attribute";
-}

@@ -12,7 +12,7 @@
 namespace {
 
 using gridreader::readGrid;
-namespace col = tables::col;
+namespace col = ScriptColumn;
 
 std::string sourceDir() {
     const char* dir = std::getenv("GENTOU_SOURCE_DIR");
@@ -90,10 +90,11 @@ TEST(TablecOpening, EveryRowCarriesItsColourSpeedAndControlCells) {
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         const size_t r = i + 1;
-        EXPECT_EQ(grid.at(r, col::kText), expected[i].text) << r;
-        EXPECT_EQ(grid.at(r, col::kSpeaker), expected[i].colour) << r;
-        EXPECT_EQ(grid.at(r, col::kControl), expected[i].control) << r << ": present, not absent";
-        EXPECT_EQ(grid.at(r, col::kSpeed), expected[i].speed) << r;
+        EXPECT_EQ(grid.at(r, col::kColText), expected[i].text) << r;
+        EXPECT_EQ(grid.at(r, col::kColSpeaker), expected[i].colour) << r;
+        EXPECT_EQ(grid.at(r, col::kColControl), expected[i].control)
+            << r << ": present, not absent";
+        EXPECT_EQ(grid.at(r, col::kColSpeed), expected[i].speed) << r;
     }
 }
 
@@ -109,9 +110,9 @@ TEST(OpeningTable, TheGamesOpeningIsOneChainFromRowOneToItsLastRow) {
     ASSERT_GE(grid.rows.size(), 3u) << "a header and at least two lines";
     const size_t last = grid.rows.size() - 1;
     for (size_t r = 1; r <= last; ++r) {
-        ASSERT_TRUE(grid.at(r, col::kText).has_value()) << r;
-        EXPECT_FALSE(grid.at(r, col::kText)->empty()) << r;
-        EXPECT_EQ(grid.at(r, col::kControl), std::string(r == last ? "" : "Next")) << r;
+        ASSERT_TRUE(grid.at(r, col::kColText).has_value()) << r;
+        EXPECT_FALSE(grid.at(r, col::kColText)->empty()) << r;
+        EXPECT_EQ(grid.at(r, col::kColControl), std::string(r == last ? "" : "Next")) << r;
     }
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-namespace col = tables::col;
+namespace col = ScriptColumn;
 
 std::string sourceDir() {
     const char* dir = std::getenv("GENTOU_SOURCE_DIR");
@@ -100,7 +100,7 @@ TEST(SharedTables, TalksWhoseEndTheStagesActOnHaveTheirLength) {
     ASSERT_NE(common.talkAt(33), nullptr);
     EXPECT_GE(common.talkAt(33)->lastRow(), 37);
     // The notice board's close-up is the talk background during its card talk.
-    for (int row = 131; row <= 142; ++row) EXPECT_EQ(common.cell(row, col::kBg), "") << row;
+    for (int row = 131; row <= 142; ++row) EXPECT_EQ(common.cell(row, col::kColBg), "") << row;
 }
 
 TEST(SharedTables, TalksEndOnTheEmptyWordAndKeepToTheirColumns) {
@@ -111,14 +111,15 @@ TEST(SharedTables, TalksEndOnTheEmptyWordAndKeepToTheirColumns) {
         for (const auto& talk : t.source.talks) {
             for (int row = talk.firstRow; row <= talk.lastRow(); ++row) {
                 const std::string where = name + " row " + std::to_string(row);
-                EXPECT_EQ(t.cell(row, col::kControl), row == talk.lastRow() ? "" : "Next") << where;
-                EXPECT_NE(t.cell(row, col::kText), "") << where;
-                EXPECT_NE(t.cell(row, col::kSpeaker), "") << where;
-                EXPECT_EQ(t.cell(row, col::kSave), "") << where;
-                EXPECT_EQ(t.cell(row, col::kPrompt), "") << where;
-                EXPECT_EQ(t.cell(row, col::kCharaTab), "") << where;
+                EXPECT_EQ(t.cell(row, col::kColControl), row == talk.lastRow() ? "" : "Next")
+                    << where;
+                EXPECT_NE(t.cell(row, col::kColText), "") << where;
+                EXPECT_NE(t.cell(row, col::kColSpeaker), "") << where;
+                EXPECT_EQ(t.cell(row, col::kColSave), "") << where;
+                EXPECT_EQ(t.cell(row, col::kColPrompt), "") << where;
+                EXPECT_EQ(t.cell(row, col::kColPersonFirst), "") << where;
                 if (name == "common") {
-                    EXPECT_EQ(t.cell(row, col::kMusic), "") << where;
+                    EXPECT_EQ(t.cell(row, col::kColMusic), "") << where;
                 }
             }
         }
@@ -155,7 +156,7 @@ TEST(SharedTables, LayoutPageListsEveryTalk) {
                 << name << " talk " << talk.firstRow << " missing from LAYOUT.md";
             EXPECT_EQ(it->second.first, static_cast<int>(talk.rows.size()))
                 << name << " " << talk.firstRow;
-            const std::string control = t.cell(talk.lastRow(), col::kControl);
+            const std::string control = t.cell(talk.lastRow(), col::kColControl);
             EXPECT_EQ(it->second.second, control.empty() ? "end" : control)
                 << name << " " << talk.firstRow;
         }

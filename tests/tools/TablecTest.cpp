@@ -21,7 +21,7 @@ std::string compileOk(const std::string& source) {
 
 // A row of sixteen present cells, the ones named set.
 std::vector<Cell> row(std::initializer_list<std::pair<int, std::string>> set) {
-    std::vector<Cell> cells(tables::kColumnCount, std::string());
+    std::vector<Cell> cells(ScriptColumn::kColumns, std::string());
     for (const auto& [column, value] : set) cells[column] = value;
     return cells;
 }

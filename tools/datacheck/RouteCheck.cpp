@@ -3,28 +3,30 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/ScriptRow.h"
+#include "engine/ScriptColumns.h"
+#include "engine/ScriptWords.h"
 
 namespace routecheck {
 
 namespace {
 
 namespace col = ScriptColumn;
+namespace ctl = ScriptWords::Control;
 
 bool contains(const std::vector<int>& list, int row) {
     return std::find(list.begin(), list.end(), row) != list.end();
 }
 
+// Every word the table's talk engine acts on but "Next" ends the talk.
 bool endsTalk(Kind kind, std::string_view word) {
-    if (word.empty()) return true;
+    if (word == ctl::kNext) return false;
     switch (kind) {
         case Kind::Stage:
-            return word == "Question" || word == "Teiji" || word == "Mujyun" || word == "StgEnd" ||
-                   word == "Endding" || word == "GameOver";
+            return ScriptWords::listed(ScriptWords::kControlWords, word);
         case Kind::Think:
-            return word == "Teiji";
+            return ScriptWords::listed(ScriptWords::kThinkControlWords, word);
         case Kind::Common:
-            return false;
+            return ScriptWords::listed(ScriptWords::kCommonControlWords, word);
     }
     return false;
 }
@@ -50,7 +52,7 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
     }
     // (In the shared tables the talk before reports running into this one.)
     if (otherEntries.empty() && first > 1 && !blank(grid, first - 1) &&
-        grid.is(first - 1, col::kColControl, "Next"))
+        grid.is(first - 1, col::kColControl, ctl::kNext))
         out.push_back(
             {table, first, "the code starts a talk here, but the row before steps into it"});
     std::set<int> seen;
@@ -78,7 +80,7 @@ std::vector<Finding> checkTalk(const MyLib::CsvGrid& grid, const std::string& ta
             out.push_back({table, row, "the row has no control word"});
             return out;
         }
-        if (*control == "Next") continue;
+        if (*control == ctl::kNext) continue;
         if (!endsTalk(kind, *control))
             out.push_back({table, row, "unknown control word \"" + std::string(*control) + "\""});
         if (endWord) *endWord = std::string(*control);
@@ -97,24 +99,24 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
         std::string word = "-";
         int end = 0;
         add(checkTalk(stage, name, Kind::Stage, row, {}, &word, &end));
-        if (word == "Question" && !contains(routes.questionRows, end))
+        if (word == ctl::kQuestion && !contains(routes.questionRows, end))
             out.push_back({name, end,
                            "the talk from row " + std::to_string(row) +
                                " asks a question the stage does not know"});
-        if (word.empty() && routes.endsMustBeRouted && !contains(routes.routedEnds, end))
+        if (word == ctl::kEnd && routes.endsMustBeRouted && !contains(routes.routedEnds, end))
             out.push_back({name, end,
                            "the talk from row " + std::to_string(row) +
                                " ends where the stage starts nothing: no way on"});
     }
     for (int row : routes.questionRows)
-        if (!stage.is(row, col::kColControl, "Question"))
+        if (!stage.is(row, col::kColControl, ctl::kQuestion))
             out.push_back(
                 {name, row,
                  "the code asks its question here, but the row does not open the question menu"});
     for (int row : routes.gameOverRows) {
         std::string end;
         add(checkTalk(stage, name, Kind::Stage, row, {}, &end));
-        if (end != "GameOver")
+        if (end != ctl::kGameOver)
             out.push_back({name, row, "the game-over talk does not end on GameOver"});
     }
     for (int r = 1; r < stage.rows(); ++r) {
@@ -134,7 +136,8 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
         }
         // A resume at a row whose talk is over waits there; a court would wait for ever.
         const MyLib::Cell control = stage.at(row, col::kColControl);
-        if (routes.endsMustBeRouted && control && (control->empty() || *control == "StgEnd") &&
+        if (routes.endsMustBeRouted && control &&
+            (*control == ctl::kEnd || *control == ctl::kStageEnd) &&
             !contains(routes.routedEnds, row))
             out.push_back(
                 {name, row, "a save point that ends its talk: a resume here has no way on"});

@@ -10,15 +10,13 @@
 namespace datacheck {
 namespace {
 
-namespace col = tables::col;
+namespace col = ScriptColumn;
 
 constexpr std::string_view kOpeningTable = "Opening";
 constexpr std::string_view kTableFolder = "CSV/";
 constexpr std::string_view kStillFolder = "Bg_still/";
 
-bool listed(const std::vector<std::string_view>& words, std::string_view word) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
+using ScriptWords::listed;
 
 std::string inQuotes(std::string_view s) {
     return "\"" + std::string(s) + "\"";
@@ -30,21 +28,21 @@ std::vector<Finding> checkScriptTable(const MyLib::CsvGrid& grid, std::string_vi
                                       platform::Resources& resources) {
     std::vector<Finding> out;
     const std::string file(table);
-    if (grid.cols() < tables::kColumnCount) {
+    if (grid.cols() < ScriptColumn::kColumns) {
         out.push_back(makeFinding(file, "header", "",
                                   std::to_string(grid.cols()) + " columns, " +
-                                      std::to_string(tables::kColumnCount) + " expected"));
+                                      std::to_string(ScriptColumn::kColumns) + " expected"));
         return out;
     }
     std::vector<std::string_view> speakers;
     for (const SpeakerEntry& e : SpeakerTable::entries()) speakers.push_back(e.key);
-    const auto effects = ScriptWords::effectWords();
-    const auto played = ScriptWords::scriptSoundEffects();
-    const auto tracks = ScriptWords::musicTracks();
+    const auto& effects = ScriptWords::kEffectWords;
+    const auto& played = ScriptWords::kScriptSoundEffects;
+    const auto& tracks = ScriptWords::kMusicTracks;
     auto registered = ScriptWords::sharedSounds();
     // Stages register their tracks; a sound cell may start one like a sound effect.
-    registered.insert(registered.end(), tracks.begin(), tracks.end());
-    const std::string_view silence = ScriptWords::silence();
+    registered.insert(registered.end(), std::begin(tracks), std::end(tracks));
+    const std::string_view silence = ScriptWords::kSilence;
 
     for (int row = 1; row < grid.rows(); ++row) {
         const std::string where = "row " + std::to_string(row);
@@ -54,22 +52,22 @@ std::vector<Finding> checkScriptTable(const MyLib::CsvGrid& grid, std::string_vi
         // Absent and empty cells name nothing.
         auto word = [&](int column) { return grid.at(row, column).value_or(std::string_view()); };
 
-        if (const auto key = word(col::kSpeaker); !key.empty() && !listed(speakers, key))
+        if (const auto key = word(col::kColSpeaker); !key.empty() && !listed(speakers, key))
             report(key, "speaker key " + inQuotes(key) + " is not in the speaker table");
-        if (const auto effect = word(col::kEffect); !effect.empty() && !listed(effects, effect))
+        if (const auto effect = word(col::kColEffect); !effect.empty() && !listed(effects, effect))
             report(effect,
                    "effect " + inQuotes(effect) + " is not an effect word the engine knows");
-        if (const auto se = word(col::kSe); !se.empty() && se != silence) {
+        if (const auto se = word(col::kColSound); !se.empty() && se != silence) {
             if (!listed(played, se))
                 report(se, "sound " + inQuotes(se) + " is not one the engine plays");
             else if (!listed(registered, se))
                 report(se, "sound " + inQuotes(se) + " is not registered by the game");
         }
-        if (const auto music = word(col::kMusic);
+        if (const auto music = word(col::kColMusic);
             !music.empty() && music != silence && !listed(tracks, music))
             report(music, "music " + inQuotes(music) + " is not a track the engine plays");
         for (const auto& [column, what] :
-             {std::pair{col::kStill, "still"}, std::pair{col::kBg, "background"}}) {
+             {std::pair{col::kColStill, "still"}, std::pair{col::kColBg, "background"}}) {
             const auto name = word(column);
             if (name.empty()) continue;
             const std::string path = std::string(kStillFolder) + std::string(name);

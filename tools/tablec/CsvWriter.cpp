@@ -7,7 +7,7 @@ namespace tables {
 Grid layOut(const TableSource& table) {
     const int last = table.talks.empty() ? 0 : table.talks.back().lastRow();
     Grid grid(static_cast<size_t>(last) + 1);
-    for (int c = 0; c < kColumnCount; ++c) grid[0][c] = columnName(c);
+    for (int c = 0; c < col::kColumns; ++c) grid[0][c] = columnName(c);
     for (const Talk& talk : table.talks) {
         for (const SourceRow& row : talk.rows) grid[static_cast<size_t>(row.number)] = row.cells;
     }

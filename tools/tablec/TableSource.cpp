@@ -6,48 +6,71 @@
 #include <optional>
 #include <span>
 
+#include "engine/ScriptWords.h"
+
 namespace tables {
 namespace {
 
-constexpr std::array<std::string_view, kColumnCount> kColumnNames = {
-    "text", "speaker", "face",      "pose",  "hand", "save",  "control", "effect",
-    "se",   "speed",   "portrait2", "still", "bg",   "music", "prompt",  "chartab"};
+namespace ctl = ScriptWords::Control;
+
+struct ColumnName {
+    int column;
+    std::string_view name;
+};
+
+// The source's attribute name of each column, in column order.
+constexpr ColumnName kColumnNames[] = {
+    {col::kColText, "text"},
+    {col::kColSpeaker, "speaker"},
+    {col::kColFace, "face"},
+    {col::kColPose, "pose"},
+    {col::kColHand, "hand"},
+    {col::kColSave, "save"},
+    {col::kColControl, "control"},
+    {col::kColEffect, "effect"},
+    {col::kColSound, "se"},
+    {col::kColSpeed, "speed"},
+    {col::kColSpeaker2, "portrait2"},
+    {col::kColStill, "still"},
+    {col::kColBg, "bg"},
+    {col::kColMusic, "music"},
+    {col::kColPrompt, "prompt"},
+    {col::kColPersonFirst, "chartab"},
+};
+static_assert(std::size(kColumnNames) == col::kColumns);
+static_assert([] {
+    for (int c = 0; c < col::kColumns; ++c)
+        if (kColumnNames[c].column != c) return false;
+    return true;
+}());
 
 struct ControlWord {
     std::string_view source;
     std::string_view cell;
 };
 
-// The engine's spellings on the right; "end" is the empty word that closes a talk.
+// The source's flag for each of the engine's control words; "end" is the empty word that
+// closes a talk.
 constexpr ControlWord kControlWords[] = {
-    {"next", "Next"},     {"end", ""},          {"question", "Question"}, {"teiji", "Teiji"},
-    {"mujyun", "Mujyun"}, {"stgend", "StgEnd"}, {"endding", "Endding"},   {"gameover", "GameOver"},
+    {"next", ctl::kNext},
+    {"end", ctl::kEnd},
+    {"question", ctl::kQuestion},
+    {"teiji", ctl::kPresent},
+    {"mujyun", ctl::kContradiction},
+    {"stgend", ctl::kStageEnd},
+    {"endding", ctl::kEnding},
+    {"gameover", ctl::kGameOver},
 };
+static_assert(std::size(kControlWords) == std::size(ScriptWords::kControlWords));
 
-// Words the engine acts on. Any other word is silently ignored in the game, so a typo here
-// would only show up as a missing sound or effect; refuse it instead.
-constexpr std::string_view kEffects[] = {
-    "quake",         "flash2",  "flash1", "Redflash", "flashquake", "FadeIn", "FadeInFast",
-    "FadeInTapLock", "FadeOut", "Good",   "Miss",     "kurae",      "kizuti",
-};
-constexpr std::string_view kSoundEffects[] = {
-    "get",   "terere", "bashi", "kizuti",  "pikon",       "good",          "miss",  "kurae",
-    "walk",  "kaisou", "dosa",  "door",    "door2",       "don",           "ban",   "mystery",
-    "chair", "dash",   "pera",  "fanfare", "announce_up", "announce_down", "chime",
-};
-constexpr std::string_view kMusic[] = {
-    "kanasimi",     "horror_inai",   "gyagu",        "horror_huan",   "horror_orugoru",
-    "horror_usagi", "kaisou",        "kinpaku_boss", "kinpaku_think", "kinpaku_speed",
-    "mystery",      "mystery_gouka", "mystery2",     "mystery_aku",   "mystery_harry",
-    "saiban",       "tansaku",       "title",        "youki",         "no",
-};
-constexpr std::string_view kSpeeds[] = {"High", "Low", "normal", "StgEnd"};
 // The opening scene reads a row's speaker cell as its colour (1 red, 2 white) and knows only
-// these speeds; any other value would be silently ignored there.
+// the typing speeds; any other value would be silently ignored there.
 constexpr std::string_view kOpeningColours[] = {"1", "2"};
-constexpr std::string_view kOpeningSpeeds[] = {"High", "Low", "normal"};
+constexpr std::string_view kOpeningSpeeds[] = {ScriptWords::Speed::kHigh, ScriptWords::Speed::kLow,
+                                               ScriptWords::Speed::kNormal};
 // The only columns the opening scene reads besides the control word.
-constexpr int kOpeningColumns[] = {col::kText, col::kSpeaker, col::kControl, col::kSpeed};
+constexpr int kOpeningColumns[] = {col::kColText, col::kColSpeaker, col::kColControl,
+                                   col::kColSpeed};
 
 enum class Check { Number, Speaker, Word, Name, Text, RowNumber };
 
@@ -59,18 +82,20 @@ struct ValueAttribute {
 };
 
 const ValueAttribute kValueAttributes[] = {
-    {"speaker", col::kSpeaker, Check::Speaker, {}},
-    {"face", col::kFace, Check::Number, {}},
-    {"pose", col::kPose, Check::Number, {}},
-    {"hand", col::kHand, Check::Number, {}},
-    {"effect", col::kEffect, Check::Word, kEffects},
-    {"se", col::kSe, Check::Word, kSoundEffects},
-    {"speed", col::kSpeed, Check::Word, kSpeeds},
-    {"portrait2", col::kPortrait2, Check::Number, {}},
-    {"still", col::kStill, Check::Name, {}},
-    {"bg", col::kBg, Check::Name, {}},
-    {"music", col::kMusic, Check::Word, kMusic},
-    {"prompt", col::kPrompt, Check::Text, {}},
+    {"speaker", col::kColSpeaker, Check::Speaker, {}},
+    {"face", col::kColFace, Check::Number, {}},
+    {"pose", col::kColPose, Check::Number, {}},
+    {"hand", col::kColHand, Check::Number, {}},
+    // Words the engine acts on. Any other word is silently ignored in the game, so a typo here
+    // would only show up as a missing sound or effect; refuse it instead.
+    {"effect", col::kColEffect, Check::Word, ScriptWords::kEffectWords},
+    {"se", col::kColSound, Check::Word, ScriptWords::kScriptSoundEffects},
+    {"speed", col::kColSpeed, Check::Word, ScriptWords::kSpeedWords},
+    {"portrait2", col::kColSpeaker2, Check::Number, {}},
+    {"still", col::kColStill, Check::Name, {}},
+    {"bg", col::kColBg, Check::Name, {}},
+    {"music", col::kColMusic, Check::Word, ScriptWords::kMusicWords},
+    {"prompt", col::kColPrompt, Check::Text, {}},
     {"row", -1, Check::RowNumber, {}},
 };
 
@@ -417,7 +442,7 @@ class Parser {
 
     bool readText(std::string_view rest, Pending& pending, std::string& problem) {
         rest = trim(rest);
-        std::string& text = pending.row.cells[col::kText];
+        std::string& text = pending.row.cells[col::kColText];
         if (rest.empty() || rest.front() != '"') {
             text = rest;
             return true;
@@ -460,7 +485,7 @@ class Parser {
             }
             const std::string& value = *token.value;
             if (attribute->column >= 0) {
-                problem = lineBreakProblem(value, kColumnNames[attribute->column]);
+                problem = lineBreakProblem(value, columnName(attribute->column));
                 if (!problem.empty()) return false;
             }
             if (value.empty() && attribute->check != Check::RowNumber) {
@@ -476,7 +501,7 @@ class Parser {
                     break;
                 case Check::Speaker:
                     if (auto alias = speakers_.find(value); alias != speakers_.end()) {
-                        cells[col::kSpeaker] = alias->second;
+                        cells[col::kColSpeaker] = alias->second;
                         continue;
                     }
                     if (!isDigits(value)) {
@@ -515,16 +540,16 @@ class Parser {
     bool applyFlag(const std::string& name, Pending& pending, std::string& problem) {
         Cells& cells = pending.row.cells;
         if (name == "save") {
-            cells[col::kSave] = "1";
+            cells[col::kColSave] = "1";
             return true;
         }
         if (name == "chartab") {
-            cells[col::kCharaTab] = "1";
+            cells[col::kColPersonFirst] = "1";
             return true;
         }
         for (const ControlWord& word : kControlWords) {
             if (word.source == name) {
-                cells[col::kControl] = word.cell;
+                cells[col::kColControl] = word.cell;
                 pending.hasControl = true;
                 return true;
             }
@@ -538,66 +563,70 @@ class Parser {
     // What the row's table kind lets it carry.
     bool checkRow(const Pending& pending, std::string& problem) {
         const Cells& cells = pending.row.cells;
-        for (int c = 0; c < kColumnCount; ++c) {
-            problem = lineBreakProblem(cells[c], kColumnNames[c]);
+        for (int c = 0; c < col::kColumns; ++c) {
+            problem = lineBreakProblem(cells[c], columnName(c));
             if (!problem.empty()) return false;
         }
-        const std::string& control = cells[col::kControl];
-        const bool teiji = control == "Teiji";
+        const std::string& control = cells[col::kColControl];
+        const bool teiji = control == ctl::kPresent;
         const TableKind kind = result_.table.kind;
         auto refuse = [&](std::string message) {
             problem = std::move(message);
             return false;
         };
         if (kind == TableKind::Common) {
-            if (pending.hasControl && control != "Next" && !control.empty()) {
+            if (pending.hasControl &&
+                !ScriptWords::listed(ScriptWords::kCommonControlWords, control)) {
                 return refuse("a common table knows only the control words next and end");
             }
-            if (!cells[col::kSave].empty()) return refuse("a common table has no save column");
-            if (!cells[col::kMusic].empty()) return refuse("a common table has no music column");
+            if (!cells[col::kColSave].empty()) return refuse("a common table has no save column");
+            if (!cells[col::kColMusic].empty()) return refuse("a common table has no music column");
         }
         if (kind == TableKind::Opening) {
-            if (pending.hasControl && control != "Next" && !control.empty()) {
+            if (pending.hasControl && control != ctl::kNext && control != ctl::kEnd) {
                 return refuse("an opening table knows only the control words next and end");
             }
-            for (int c = 0; c < kColumnCount; ++c) {
+            for (int c = 0; c < col::kColumns; ++c) {
                 if (cells[c].empty() || contains(kOpeningColumns, c)) continue;
-                return refuse("the opening reads no '" + std::string(kColumnNames[c]) +
+                return refuse("the opening reads no '" + std::string(columnName(c)) +
                               "' column (only the text, speaker and speed)");
             }
-            if (!cells[col::kSpeaker].empty() && !contains(kOpeningColours, cells[col::kSpeaker])) {
+            if (!cells[col::kColSpeaker].empty() &&
+                !contains(kOpeningColours, cells[col::kColSpeaker])) {
                 return refuse(
                     "an opening row's speaker is its colour: 1 (red) or 2 (white), "
                     "not '" +
-                    cells[col::kSpeaker] + "'");
+                    cells[col::kColSpeaker] + "'");
             }
-            if (!cells[col::kSpeed].empty() && !contains(kOpeningSpeeds, cells[col::kSpeed])) {
+            if (!cells[col::kColSpeed].empty() &&
+                !contains(kOpeningSpeeds, cells[col::kColSpeed])) {
                 return refuse("the opening knows only the speeds High, Low and normal, not '" +
-                              cells[col::kSpeed] + "'");
+                              cells[col::kColSpeed] + "'");
             }
         }
         if (kind == TableKind::Think) {
-            if (pending.hasControl && control != "Next" && !control.empty() && !teiji) {
+            if (pending.hasControl &&
+                !ScriptWords::listed(ScriptWords::kThinkControlWords, control)) {
                 return refuse("a think table knows only the control words next, end and teiji");
             }
-            if (!cells[col::kSave].empty()) {
+            if (!cells[col::kColSave].empty()) {
                 return refuse(
                     "think rows carry no save flag: a present step would save the think row "
                     "as a stage save point");
             }
             if (teiji) {
-                for (int c : {col::kEffect, col::kStill, col::kBg}) {
+                for (int c : {col::kColEffect, col::kColStill, col::kColBg}) {
                     if (!cells[c].empty()) {
-                        return refuse("'" + std::string(kColumnNames[c]) +
+                        return refuse("'" + std::string(columnName(c)) +
                                       "' is not applied on a think teiji row");
                     }
                 }
             }
         }
         if (!teiji) {
-            for (int c : {col::kPrompt, col::kCharaTab}) {
+            for (int c : {col::kColPrompt, col::kColPersonFirst}) {
                 if (!cells[c].empty()) {
-                    return refuse("'" + std::string(kColumnNames[c]) +
+                    return refuse("'" + std::string(columnName(c)) +
                                   "' only applies to a teiji row");
                 }
             }
@@ -615,13 +644,13 @@ class Parser {
             Pending& p = pending_[i];
             const bool last = i + 1 == pending_.size();
             if (result_.table.kind == TableKind::Opening && p.hasControl && !p.refused && !last &&
-                p.row.cells[col::kControl].empty()) {
+                p.row.cells[col::kColControl].empty()) {
                 error(p.row.line,
                       "the opening ends at its first end; the rows after it would never show");
             }
             if (!p.hasControl) {
                 if (i + 1 < pending_.size()) {
-                    p.row.cells[col::kControl] = "Next";
+                    p.row.cells[col::kColControl] = ctl::kNext;
                 } else {
                     // The engine would keep the previous binding and show this row again forever.
                     error(p.row.line, "the last row of talk " + std::to_string(talk.firstRow) +
@@ -640,7 +669,7 @@ class Parser {
         const auto& talks = result_.table.talks;
         for (size_t i = 0; i < talks.size(); ++i) {
             const SourceRow& last = talks[i].rows.back();
-            if (last.cells[col::kControl] != "Next") continue;
+            if (last.cells[col::kColControl] != ctl::kNext) continue;
             if (i + 1 < talks.size() && talks[i + 1].firstRow == last.number + 1) continue;
             error(last.line, "row " + std::to_string(last.number) + " steps with next into row " +
                                  std::to_string(last.number + 1) + ", which is empty");
@@ -667,17 +696,11 @@ class Parser {
 }  // namespace
 
 std::string_view columnName(int column) {
-    return kColumnNames.at(static_cast<size_t>(column));
+    return column >= 0 && column < col::kColumns ? kColumnNames[column].name : std::string_view();
 }
 
 std::string Diagnostic::str() const {
     return file + ":" + std::to_string(line) + ": error: " + message;
-}
-
-std::vector<std::string_view> knownWords(std::string_view attribute) {
-    for (const ValueAttribute& a : kValueAttributes)
-        if (a.name == attribute && a.check == Check::Word) return {a.words.begin(), a.words.end()};
-    return {};
 }
 
 ParseResult parseTable(std::string_view text, std::string_view file, const ParseOptions& options) {
