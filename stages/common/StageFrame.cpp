@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/Depths.h"
 #include "engine/GameManager.h"
 #include "engine/ScriptRow.h"
 #include "platform/core/World.h"
@@ -86,7 +87,7 @@ void StageFrame::setGrayScreenDepth(int depth) {
 }
 
 void StageFrame::setGrayOverZoom() {
-    if (goGrayScreen) setGrayScreenDepth(kGrayOverZoomDepth);
+    if (goGrayScreen) setGrayScreenDepth(Depth::kGrayOverZoom);
 }
 
 platform::ObjRef* StageFrame::pickUpSlot(std::string_view item) {
@@ -296,7 +297,7 @@ void StageFrame::showPicDetail() {
     // close itself.
     if (!setMiddleObj("ZmItem/ZmItem" + std::to_string(*n) + "PicDetail", goZmItemTmp)) return;
     if (platform::Sprite* gray = spriteOf(world().find(kGrayScreen)))
-        gray->setDepth(kGrayUnderDetailDepth);
+        gray->setDepth(Depth::kGrayUnderDetail);
 }
 
 void StageFrame::resetPicDetail() {

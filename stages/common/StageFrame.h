@@ -39,10 +39,6 @@ class StageFrame : public StgBase {
     static constexpr float kMusicVolume = 0.3f;
     // A new stage's first talk waits this long.
     static constexpr float kTalkStartSeconds = 7.0f;
-    // A gray screen over the zoom view (a talk hands out an item on top of a card).
-    static constexpr int kGrayOverZoomDepth = 1201;
-    // The gray screen under a detail picture: over the zoom view's close button.
-    static constexpr int kGrayUnderDetailDepth = 6004;
 
     // ---- the stage's data (set by the stage's constructor) ----------------------------------
     StageFrameFeatures frameFeatures;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/Depths.h"
 #include "engine/GameManager.h"
 #include "engine/ItemManager.h"
 #include "engine/PowerMath.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr float kFirstVisitSeconds = 2.0f;
-constexpr int kMoveMenuGrayDepth = 67;
 constexpr int kFirstPagePlaces = 4;
 
 struct PlaceName {
@@ -177,7 +177,7 @@ void InvestigationStage::setMoveMenuPlace() {
     setBottomObj("ToMoveStg1");
     setGrayScreen();
     startGrayScreen();
-    setGrayScreenDepth(kMoveMenuGrayDepth);
+    setGrayScreenDepth(Depth::kMoveMenuGray);
     chkAddPlacePanel();
     setPlaceButton();
     setNowPlacePanel();
