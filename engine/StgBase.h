@@ -443,7 +443,7 @@ class StgBase : public platform::Component {
     void loadSecondPlace();
     void loadBg();
 
-    // ---- operations of the later parts of the engine that the talk engine calls
+    // ---- operations the talk engine's control words lead to
     // ------------------- A "Question" row: the talk window gives way to the question menu.
     void setQuestionMenu(int row);
     // The evidence file opens (file button; a "Teiji" row).

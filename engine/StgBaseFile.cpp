@@ -248,7 +248,7 @@ void StgBase::laySecondPage(const std::vector<std::string>& list,
                             what + " filed; the file shows the first " +
                             std::to_string(kMaxFileBox));
     for (int i = 0; i + kIconSlots < shown; ++i)
-        (this->*place)(list[static_cast<size_t>(i + kIconSlots)], i);
+        (this->*place)(list[static_cast<size_t>(i) + kIconSlots], i);
 }
 
 void StgBase::setItem(const std::string& iconName, int iconNum) {
@@ -317,7 +317,7 @@ void StgBase::selectEntry(const Args& args, bool item) {
                             ": the icon's button names no entry; nothing selected");
         return;
     }
-    const std::string key = args[0];
+    const std::string& key = args[0];
     platform::ObjRef& highlight = item ? goItemBoxSelect : goCharaBoxSelect;
     platform::ObjRef& first = item ? goSelectItem : goSelectChara;
     platform::ObjRef& before = item ? goSelectItemBefore : goSelectCharaBefore;

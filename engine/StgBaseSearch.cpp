@@ -124,7 +124,7 @@ void StgBase::setTalkMenu(const Args& StrArrArg) {
             "the tap does nothing");
         return;
     }
-    const std::string key = StrArrArg[0];
+    const std::string& key = StrArrArg[0];
     playSound("button");
     if (bItemSelect) {
         closeFileForShowing();

@@ -161,8 +161,7 @@ void asTemplate(std::string_view text, bool underUi) {
     SceneObject* root = r.root();
     check(root->parent() == parent);
     const auto name = json->find("name");
-    check(root->name() ==
-          (name != json->end() ? name->get<std::string>() : "GameObject") + "(Clone)");
+    check(root->name() == (name != json->end() ? name->get<std::string>() : "Object") + "(Clone)");
     check(liveObjects(w) == before.entries.size() + objectsIn(*json));
     check(base.camera && base.uiRoot && base.layer && base.kept);
     run(w);

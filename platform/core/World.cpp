@@ -324,7 +324,7 @@ class SceneBuilder {
     bool buildObjectHere(const nlohmann::json& j, SceneObject* parent, const std::string& path,
                          SceneObject*& out, const std::string& suffix) {
         if (!j.is_object()) return fail(path, "an object must be a JSON object");
-        std::string name = "GameObject";
+        std::string name = "Object";
         if (auto it = j.find("name"); it != j.end()) {
             if (!it->is_string()) return fail(path, "\"name\" must be a string");
             name = it->get<std::string>();

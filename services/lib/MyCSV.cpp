@@ -1,6 +1,7 @@
 #include "services/lib/MyCSV.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -204,7 +205,7 @@ MYCSV_HOT BlockBits blockBits(const char* base, const char* const end) {
     uint64_t cr = 0;
     uint64_t stop = 0;
 #if defined(__SSE2__)
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i));
         comma |= uint64_t{eqMask(v, ',')} << (16 * i);
         cr |= uint64_t{eqMask(v, '\r')} << (16 * i);

@@ -19,7 +19,7 @@ using Args = std::vector<std::string>;
 namespace {
 
 // A question menu with its answer buttons, and the file's prompt label and close button, as
-// the templates of the later parts provide them.
+// the game's templates hold them.
 constexpr const char* kQuestionMenu = R"({"name": "QuestionMenu", "children": [
     {"name": "QuestionText", "components": [{"type": "Label"}]},
     {"name": "Ans1", "children": [{"name": "QuestionText1", "components": [{"type": "Label"}]}]},

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -43,10 +42,6 @@ std::string lines(const std::vector<Finding>& findings) {
 
 // ---- the committed data ---------------------------------------------------------------------
 
-// Bound in the committed data while the stage operations behind them are still being written
-// (menus, file, question, power, help). Remove as the operations land; never add to it.
-const std::set<std::string> kKnownPending = {};
-
 TEST(DataCheck, EveryCommittedBindingNamesAMethodItsTargetAnswers) {
     ComponentRegistry registry;
     registerUiComponents(registry);
@@ -68,17 +63,7 @@ TEST(DataCheck, EveryCommittedBindingNamesAMethodItsTargetAnswers) {
     for (const auto& path : templates)
         for (auto& f : check.checkTemplate(path)) findings.push_back(std::move(f));
 
-    std::vector<Finding> pending, faults;
-    for (auto& f : findings)
-        (kKnownPending.count(f.name) ? pending : faults).push_back(std::move(f));
-    EXPECT_TRUE(faults.empty()) << "bindings whose method nobody answers:\n" << lines(faults);
-    if (!pending.empty()) std::cout << "pending bindings (tolerated):\n" << lines(pending);
-    for (const std::string& name : kKnownPending) {
-        const bool stillPending = std::any_of(pending.begin(), pending.end(),
-                                              [&](const Finding& f) { return f.name == name; });
-        EXPECT_TRUE(stillPending) << "\"" << name
-                                  << "\" is answered now: take it off the pending list";
-    }
+    EXPECT_TRUE(findings.empty()) << "bindings whose method nobody answers:\n" << lines(findings);
 }
 
 TEST(DataCheck, EveryCommittedScriptTableNamesWordsAndPicturesTheGameHas) {

@@ -128,6 +128,26 @@ TEST(SceneData, TemplateCopiesAreNamedCloneAndResolveRefsInsideTheCopy) {
     EXPECT_TRUE(w.log().contains("Common/Missing"));
 }
 
+TEST(SceneData, AnObjectWithoutANameIsCalledObject) {
+    World w;
+    registerTypes(w);
+    ASSERT_TRUE(w.resources().addScene(
+        "Plain", R"({"objects": [{"children": [{"name": "Inner"}, {"tag": "Spare"}]}]})"));
+    LoadResult r = w.loadSceneNow("Plain");
+    ASSERT_TRUE(r.ok()) << r.error;
+    SceneObject* root = w.find("Object");
+    ASSERT_TRUE(root);
+    EXPECT_EQ(w.find("Object/Inner"), root->findChild("Inner"));
+    ASSERT_TRUE(w.findWithTag("Spare"));
+    EXPECT_EQ(w.findWithTag("Spare")->name(), "Object");
+    EXPECT_EQ(w.findWithTag("Spare")->parent(), root);
+
+    ASSERT_TRUE(w.resources().addTemplate("Common/Plain", R"({"tag": "Plain"})"));
+    SceneObject* copy = w.instantiate("Common/Plain");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->name(), "Object(Clone)");
+}
+
 TEST(SceneData, CopyOfALiveObjectCopiesFieldsAndRemapsInnerReferences) {
     World w;
     registerTypes(w);
