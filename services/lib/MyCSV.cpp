@@ -1,11 +1,16 @@
 #include "services/lib/MyCSV.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 // The small scanning steps are forced inline: left as calls, their results round-trip
@@ -244,6 +249,11 @@ struct Blocks {
     }
 };
 
+// A span is its offset in the low half of one 64-bit word and its length in the high half.
+template <class Span>
+constexpr bool kPackedSpan = std::endian::native == std::endian::little && sizeof(Span) == 8 &&
+                             offsetof(Span, offset) == 0 && offsetof(Span, length) == 4;
+
 // The common row: no double quote, no CR but one right before its LF, and no more commas than
 // the header has fields. Then its fields are the segments between its commas and its line
 // end, the last one only when the line ends in CR LF and the segment is not empty (the pattern
@@ -272,27 +282,34 @@ MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* co
             // A CR in the block's last byte: fine if the next block starts with the LF.
             if (blk.base + 64 >= blk.end || blk.base[64] != '\n') return nullptr;
         }
-        // Eight commas per step without a branch each: a step past the last comma writes
-        // cells that are written again (the row checked above leaves room for them).
+        // Most cells of a script are empty. The block's cells are first all written empty, eight
+        // at a time (a step past the last comma writes cells that are written again; the row
+        // checked above leaves room for them), then the comma after each non-empty segment
+        // writes its own cell. A comma ends an empty segment when the byte before it is a
+        // comma, or when it is the first byte of the segment.
         if (commas != 0) {
             const uint32_t baseAt = static_cast<uint32_t>(blk.base - begin);
             const size_t count = static_cast<size_t>(__builtin_popcountll(commas));
-            const uint32_t lastAt = baseAt + 63 - static_cast<uint32_t>(__builtin_clzll(commas));
-            uint32_t at = static_cast<uint32_t>(seg - begin);
-            Span* o = row + i;
-            uint64_t m = commas;
-            for (size_t done = 0; done < count; done += 8) {
-#pragma GCC unroll 8
-                for (int j = 0; j < 8; ++j) {
-                    const uint32_t s = baseAt + static_cast<uint32_t>(std::countr_zero(m));
-                    o[j] = Span{at, s - at};
-                    at = s + 1;
-                    m &= m - 1;
-                }
-                o += 8;
+            const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(commas));
+            Span* const o = row + i;
+            // An empty cell is offset 0, length 0: all bits clear.
+            for (size_t done = 0; done < count; done += 8)
+                std::memset(static_cast<void*>(o + done), 0, 8 * sizeof(Span));
+            uint64_t ends = commas & ~(commas << 1);
+            if (blk.base + std::countr_zero(commas) == seg) ends &= ends - 1;
+            const uint32_t segAt = static_cast<uint32_t>(seg - begin);
+            while (ends != 0) {
+                const unsigned b = static_cast<unsigned>(std::countr_zero(ends));
+                const uint64_t below = commas & ((uint64_t{1} << b) - 1);
+                const uint32_t start =
+                    below == 0 ? segAt
+                               : baseAt + 64u - static_cast<uint32_t>(__builtin_clzll(below));
+                const size_t k = static_cast<size_t>(__builtin_popcountll(below));
+                o[k] = Span{start, baseAt + b - start};
+                ends &= ends - 1;
             }
             i += count;
-            seg = begin + lastAt + 1;
+            seg = blk.base + last + 1;
         }
         if (firstStop == 0) {
             blk.base += 64;  // stays inside the text: the row's LF is still ahead
@@ -420,17 +437,22 @@ MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t r
     }
 }
 
-// Line feeds in [p, end).
+// Line feeds in [p, end): each byte lane counts its matches, summed before a lane could wrap.
 MYCSV_HOT size_t countLineFeeds(const char* p, const char* const end) {
     size_t n = 0;
 #if defined(__SSE2__)
-    for (; end - p >= 64; p += 64) {
-        uint64_t m = 0;
-        for (int i = 0; i < 4; ++i) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-            m |= uint64_t{eqMask(v, '\n')} << (16 * i);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 16, 255);
+        __m128i lanes = zero;
+        for (size_t i = 0; i < steps; ++i, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
         }
-        n += static_cast<size_t>(std::popcount(m));
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        n += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
     for (; p < end; ++p) n += *p == '\n';
@@ -449,8 +471,30 @@ bool hasBitInstructions() {
     return ok;
 }
 
-MYCSV_BIT_TARGET size_t countLineFeedsBits(const char* p, const char* end) {
-    return countLineFeeds(p, end);
+bool hasAvx2() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+
+__attribute__((target("avx2"))) size_t countLineFeedsAvx2(const char* p, const char* end) {
+    size_t n = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (end - p >= 32) {
+        const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 32, 255);
+        __m256i lanes = zero;
+        for (size_t i = 0; i < steps; ++i, p += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v, lf));
+        }
+        const __m256i sums = _mm256_sad_epu8(lanes, zero);
+        n += static_cast<size_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 3));
+    }
+    for (; p < end; ++p) n += *p == '\n';
+    return n;
 }
 
 template <class Span, class OnWideRow>
@@ -462,7 +506,7 @@ MYCSV_BIT_TARGET void fillRowsBits(const char* begin, const char* end, size_t ro
 
 size_t lineFeeds(const char* p, const char* end) {
 #if defined(MYCSV_BIT_TARGET)
-    if (hasBitInstructions()) return countLineFeedsBits(p, end);
+    if (hasAvx2()) return countLineFeedsAvx2(p, end);
 #endif
     return countLineFeeds(p, end);
 }
@@ -485,12 +529,56 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
+void CsvGrid::allocate(size_t slots, size_t textSize) {
+    slots_ = slots;
+    textSize_ = textSize;
+    // Left uninitialised (Span's constructor writes nothing): every byte is written after.
+    const size_t textSlots = (textSize + sizeof(Span) - 1) / sizeof(Span);
+    buf_.reset(slots + textSlots == 0 ? nullptr : new Span[slots + textSlots]);
+}
+
+CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
+    allocate(other.slots_, other.textSize_);
+    if (buf_) {
+        std::memcpy(buf_.get(), other.buf_.get(), slots_ * sizeof(Span));
+        std::memcpy(text(), other.text(), textSize_);
+    }
+}
+
+CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
+    if (this != &other) *this = CsvGrid(other);
+    return *this;
+}
+
+CsvGrid::CsvGrid(CsvGrid&& other) noexcept
+    : rows_(other.rows_),
+      cols_(other.cols_),
+      slots_(other.slots_),
+      textSize_(other.textSize_),
+      buf_(std::move(other.buf_)) {
+    other.rows_ = other.cols_ = 0;
+    other.slots_ = other.textSize_ = 0;
+}
+
+CsvGrid& CsvGrid::operator=(CsvGrid&& other) noexcept {
+    if (this != &other) {
+        rows_ = other.rows_;
+        cols_ = other.cols_;
+        slots_ = other.slots_;
+        textSize_ = other.textSize_;
+        buf_ = std::move(other.buf_);
+        other.rows_ = other.cols_ = 0;
+        other.slots_ = other.textSize_ = 0;
+    }
+    return *this;
+}
+
 Cell CsvGrid::at(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return std::nullopt;
     const Span& s =
-        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
     if (s.length == kAbsent) return std::nullopt;
-    return std::string_view(text_.data() + s.offset, s.length);
+    return std::string_view(text() + s.offset, s.length);
 }
 
 std::optional<std::string> CsvGrid::str(int row, int col) const {
@@ -507,10 +595,10 @@ bool CsvGrid::is(int row, int col, std::string_view s) const {
 int CsvGrid::replaceInCell(int row, int col, char from, char to) {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return 0;
     const Span& s =
-        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
     if (s.length == kAbsent) return 0;
     int n = 0;
-    char* p = text_.data() + s.offset;
+    char* p = text() + s.offset;
     for (uint32_t i = 0; i < s.length; ++i) {
         if (p[i] == from) {
             p[i] = to;
@@ -583,18 +671,16 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
 
     grid.rows_ = static_cast<int>(rows);
     grid.cols_ = static_cast<int>(width);
-    // Every cell is written by fillRows; the spare entries are dropped after.
-    grid.cells_.resize(rows * width + kSpareCells);
-    // Cells view into this copy; nothing from the last LF on belongs to a cell.
-    if (rows != 0) grid.text_.assign(text.substr(0, lastLf));
+    // Every cell is written by fillRows. Cells view into the copy of the text; nothing from
+    // the last LF on belongs to a cell.
+    if (rows == 0) return grid;
+    grid.allocate(rows * width + kSpareCells, lastLf);
+    std::memcpy(grid.text(), begin, lastLf);
 
-    readRows(begin, end, rows, width, grid.cells_.data(), grid.text_.data(),
-             [&](size_t r, size_t fields) {
-                 error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
-                       " fields, header has " + std::to_string(width) +
-                       "; dropped the extra fields");
-             });
-    grid.cells_.resize(rows * width);
+    readRows(begin, end, rows, width, grid.buf_.get(), grid.text(), [&](size_t r, size_t fields) {
+        error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
+              " fields, header has " + std::to_string(width) + "; dropped the extra fields");
+    });
     return grid;
 }
 
