@@ -211,6 +211,6 @@ int main(int argc, char** argv) {
         "slowest "
         "%.0f)  [target %.0f ms]  %s\n",
         median, kStartupRuns, times.front(), times.back(), kStartupTargetMs,
-        verdict(median < kStartupTargetMs));
-    return median < kStartupTargetMs && status == 0 ? 0 : 1;
+        verdict(median <= kStartupTargetMs));
+    return median <= kStartupTargetMs && status == 0 ? 0 : 1;
 }

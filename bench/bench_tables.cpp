@@ -1,9 +1,12 @@
 // Script-table loading speed. A chapter's scripts are read when the chapter starts, so the
 // reader is measured against two yardsticks: a plain std::regex port of the original pattern
 // (what we must clearly beat) and a bare line-feed scan (the floor for touching every byte).
+// Both are taken on a script-sized table; the reader and the scan are also taken from 1,000 to
+// 1,000,000 rows, to show the reader's cost grows with the rows and nothing else.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +23,15 @@ namespace {
 
 constexpr int kRows = 5000;
 constexpr int kCols = 16;
+constexpr double kRegexTarget = 50;  // at least this many times faster than the regex port
+constexpr double kScanTarget = 4;    // at most this many times the time of the bare scan
+// Per row, no size may cost more than this many times the cheapest size.
+constexpr double kLinearTarget = 2;
+constexpr int kSizes[] = {1000, kRows, 100000, 1000000};
 
 // A script-like table: a line of dialogue in column 0, a command and a few short arguments,
 // most columns empty, now and then a quoted field holding commas or doubled quotes.
-std::string makeTable() {
+std::string makeTable(int rows) {
     static const char* const kLines[] = {
         "「異議あり！」",
         "証人は、事件の夜に被告人を見たと言っています。",
@@ -44,11 +52,11 @@ std::string makeTable() {
         return s >> 8;
     };
     std::string t;
-    t.reserve(kRows * 120);
+    t.reserve(static_cast<size_t>(rows) * 120);
     t += "Text";
     for (int c = 1; c < kCols; ++c) t += ",Col" + std::to_string(c);
     t += "\r\n";
-    for (int r = 1; r < kRows; ++r) {
+    for (int r = 1; r < rows; ++r) {
         t += kLines[next() % std::size(kLines)];
         t += ',';
         t += kCmds[next() % std::size(kCmds)];
@@ -67,9 +75,11 @@ std::string makeTable() {
     return t;
 }
 
-const std::string& table() {
-    static const std::string t = makeTable();
-    return t;
+const std::string& table(int rows = kRows) {
+    static std::map<int, std::string> tables;
+    auto it = tables.find(rows);
+    if (it == tables.end()) it = tables.emplace(rows, makeTable(rows)).first;
+    return it->second;
 }
 
 using RegexGrid = std::vector<std::vector<std::optional<std::string>>>;
@@ -112,12 +122,23 @@ RegexGrid regexGrid(std::string_view text) {
     return grid;
 }
 
-void setCounters(benchmark::State& state) {
+void setCounters(benchmark::State& state, int rows = kRows) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(table().size()));
-    state.counters["rows"] = kRows;
-    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(kRows) * kCols,
+                            static_cast<int64_t>(table(rows).size()));
+    state.counters["rows"] = rows;
+    state.counters["cells/s"] = benchmark::Counter(static_cast<double>(rows) * kCols,
                                                    benchmark::Counter::kIsIterationInvariantRate);
+}
+
+size_t scanLines(const std::string& t) {
+    size_t lines = 0;
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
+        ++lines;
+        ++p;
+    }
+    return lines;
 }
 
 void BM_MyCSV(benchmark::State& state) {
@@ -152,22 +173,37 @@ BENCHMARK(BM_RegexPort)->Unit(benchmark::kMicrosecond);
 
 void BM_MemchrLines(benchmark::State& state) {
     const std::string& t = table();
-    for (auto _ : state) {
-        size_t lines = 0;
-        const char* p = t.data();
-        const char* const end = p + t.size();
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
-            ++lines;
-            ++p;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(scanLines(t));
     setCounters(state);
     state.SetLabel("line count only");
 }
 BENCHMARK(BM_MemchrLines)->Unit(benchmark::kMicrosecond);
 
-// Console output as usual, plus the mean real time of each benchmark for the summary.
+// The same two at every size; each pair runs back to back so both see the same machine.
+void BM_MyCSVRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::string& t = table(rows);
+    for (auto _ : state) {
+        MyLib::CsvGrid g = MyLib::MyCSV::SplitCsvGrid(t);
+        benchmark::DoNotOptimize(g);
+    }
+    setCounters(state, rows);
+}
+
+void BM_MemchrRows(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    const std::string& t = table(rows);
+    for (auto _ : state) benchmark::DoNotOptimize(scanLines(t));
+    setCounters(state, rows);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int rows : kSizes) b->Arg(rows);
+}
+BENCHMARK(BM_MyCSVRows)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemchrRows)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// Console output as usual, plus the mean CPU time of each benchmark for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     // Colour only on a terminal, so logs and pipes get plain text.
@@ -177,8 +213,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            // CPU time: on a busy machine the wall clock also counts other programs' turns.
             const double ns =
-                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto& [sum, n] = times_[run.benchmark_name()];
             sum += ns;
             ++n;
@@ -211,12 +248,47 @@ int main(int argc, char** argv) {
     if (regex) std::printf("std::regex port      %12.1f us\n", *regex / 1e3);
     if (scan) std::printf("memchr line scan     %12.1f us\n", *scan / 1e3);
     // The summary lines every bench program prints: "what: value  [target T]  ok|MISSED".
+    bool ok = real && regex && scan;
     if (real) std::printf("table reader: %.0f us for a %dx%d table\n", *real / 1e3, kRows, kCols);
-    if (real && regex)
-        std::printf("reader vs regex: %.1fx faster than the std::regex port  [target >= 30x]  %s\n",
-                    *regex / *real, *regex / *real >= 30 ? "ok" : "MISSED");
-    if (real && scan)
-        std::printf("reader vs scan: %.1fx the time of a memchr line scan  [target <= 30x]  %s\n",
-                    *real / *scan, *real / *scan <= 30 ? "ok" : "MISSED");
-    return 0;
+    if (real && regex) {
+        const bool met = *regex / *real >= kRegexTarget;
+        std::printf(
+            "reader vs regex: %.1fx faster than the std::regex port  [target >= %.0fx]  %s\n",
+            *regex / *real, kRegexTarget, met ? "ok" : "MISSED");
+        ok = ok && met;
+    }
+    if (real && scan) {
+        const bool met = *real / *scan <= kScanTarget;
+        std::printf("reader vs scan: %.1fx the time of a memchr line scan  [target <= %.0fx]  %s\n",
+                    *real / *scan, kScanTarget, met ? "ok" : "MISSED");
+        ok = ok && met;
+    }
+    // Per row at every size, and the scan ratio at the large script size.
+    double cheapest = 0, dearest = 0;
+    std::string perRow;
+    for (int rows : kSizes) {
+        const auto r = reporter.ns("BM_MyCSVRows/" + std::to_string(rows));
+        const auto m = reporter.ns("BM_MemchrRows/" + std::to_string(rows));
+        if (!r || !m) continue;
+        const double ns = *r / rows;
+        cheapest = cheapest == 0 ? ns : std::min(cheapest, ns);
+        dearest = std::max(dearest, ns);
+        perRow += (perRow.empty() ? "" : ", ") + std::to_string(static_cast<int>(ns + 0.5)) +
+                  " ns at " + std::to_string(rows);
+        if (rows == 100000) {
+            const bool met = *r / *m <= kScanTarget;
+            std::printf(
+                "reader vs scan at 100000 rows: %.1fx the time of a memchr line scan  "
+                "[target <= %.0fx]  %s\n",
+                *r / *m, kScanTarget, met ? "ok" : "MISSED");
+            ok = ok && met;
+        }
+    }
+    if (cheapest > 0) {
+        const bool met = dearest / cheapest <= kLinearTarget;
+        std::printf("reader per row: %s rows; dearest %.1fx the cheapest  [target <= %.0fx]  %s\n",
+                    perRow.c_str(), dearest / cheapest, kLinearTarget, met ? "ok" : "MISSED");
+        ok = ok && met;
+    }
+    return ok ? 0 : 1;
 }

@@ -27,20 +27,6 @@ size_t charBytes(std::string_view text, size_t pos) {
     return n;
 }
 
-size_t charCount(std::string_view text) {
-    size_t count = 0;
-    for (size_t pos = 0; pos < text.size(); pos += charBytes(text, pos)) ++count;
-    return count;
-}
-
-// The character with the given index, or an empty view past the end.
-std::string_view charAt(std::string_view text, size_t index) {
-    size_t pos = 0;
-    for (size_t i = 0; i < index && pos < text.size(); ++i) pos += charBytes(text, pos);
-    if (pos >= text.size()) return {};
-    return text.substr(pos, charBytes(text, pos));
-}
-
 }  // namespace
 
 void TypingText::start() {
@@ -73,13 +59,28 @@ void TypingText::textshow(float dt) {
 
     if (fSumTimeQ <= fIntervalQ) return;
 
-    if (static_cast<size_t>(iTextQLen) < charCount(strMessageText)) {
-        const std::string_view next = charAt(strMessageText, static_cast<size_t>(iTextQLen));
+    // The place in the line is kept as a byte offset, so a character costs the same however
+    // long the line: nothing is counted or copied from its start.
+    if (iTextQLen == 0) nextByte_ = 0;
+    if (nextByte_ < strMessageText.size()) {
+        const std::string_view next(strMessageText.data() + nextByte_,
+                                    charBytes(strMessageText, nextByte_));
+        nextByte_ += next.size();
+        const size_t shownBefore = strViewText.size();
         if (next.size() == 1 && next[0] == kLineBreakMark)
             strViewText += '\n';
         else
             strViewText.append(next);
-        if (label) label->setText(strViewText);
+        if (label) {
+            // The label still holds what was typed so far unless something else wrote it.
+            if (label == labelTyped_ && label->textWrites() == labelWrites_ &&
+                label->text().size() == shownBefore)
+                label->appendText(std::string_view(strViewText).substr(shownBefore));
+            else
+                label->setText(strViewText);
+            labelTyped_ = label;
+            labelWrites_ = label->textWrites();
+        }
         fSumTimeQ = 0;
         bAnimeStatus = true;
         ++iTextQLen;
@@ -94,6 +95,7 @@ void TypingText::textshow(float dt) {
     strMessageText.clear();
     strViewText.clear();
     iTextQLen = 0;
+    nextByte_ = 0;
     bNormalSpeed = false;
     bAnimeStatus = false;
     bAnimeStatusFirstLoad = false;

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Object.h"
 
 class GameManager;
+namespace platform {
+class Label;
+}
 
 // The Game scene's typewriter (on "TyperManager"): shows strMessageText in the talk window one
 // character (UTF-8 code point) a frame at most, fIntervalQ seconds apart; "@" becomes a line
@@ -29,4 +33,12 @@ class TypingText : public platform::Component {
     void update(float dt) override;
 
     void textshow(float dt);
+
+  private:
+    // Byte offset of the next character: iTextQLen counts characters, not bytes.
+    size_t nextByte_ = 0;
+    // The label this typewriter wrote last and its write count then: unchanged, it still holds
+    // strViewText and the next character is appended.
+    const platform::Label* labelTyped_ = nullptr;
+    uint64_t labelWrites_ = 0;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Widget.h"
 
@@ -15,7 +17,17 @@ class Label : public Widget {
     static constexpr int kDefaultFontSize = 24;
 
     const std::string& text() const { return text_; }
-    void setText(std::string text) { text_ = std::move(text); }
+    void setText(std::string text) {
+        text_ = std::move(text);
+        ++textWrites_;
+    }
+    // Adds to the end: a typewriter grows its text without copying what is already shown.
+    void appendText(std::string_view more) {
+        text_.append(more);
+        ++textWrites_;
+    }
+    // Changes with every write of the text, so a writer can tell whether another came between.
+    uint64_t textWrites() const { return textWrites_; }
     Color32 outlineColor() const { return outlineColor_; }
     void setOutlineColor(Color32 color) { outlineColor_ = color; }
     TextAlignment alignment() const { return alignment_; }
@@ -35,6 +47,7 @@ class Label : public Widget {
     friend void registerUiComponents(ComponentRegistry& registry);
 
     std::string text_;
+    uint64_t textWrites_ = 0;
     Color32 outlineColor_{0, 0, 0, 255};
     TextAlignment alignment_ = TextAlignment::Center;
     int fontSize_ = kDefaultFontSize;

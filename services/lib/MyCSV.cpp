@@ -1,11 +1,16 @@
 #include "services/lib/MyCSV.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 // The small scanning steps are forced inline: left as calls, their results round-trip
@@ -223,105 +228,291 @@ MYCSV_HOT BlockBits blockBits(const char* base, const char* const end) {
     return {comma | cr | stop, comma, stop};
 }
 
+// The cursor over the text's 64-byte blocks, shared by both ways of reading a row. Blocks are
+// 64-byte steps from the text's start, so a block's bits are worked out once however many
+// rows it holds.
+struct Blocks {
+    const char* begin;
+    const char* end;
+    const char* base;  // start of the block in `bb`
+    BlockBits bb;
+
+    Blocks(const char* b, const char* e) : begin(b), end(e), base(b), bb(blockBits(b, e)) {}
+
+    // Moves to the block holding p.
+    MYCSV_HOT void seek(const char* p) {
+        const char* const want = begin + (static_cast<size_t>(p - begin) & ~size_t{63});
+        if (want != base) {
+            base = want;
+            bb = blockBits(base, end);
+        }
+    }
+};
+
+// The common row: no double quote, no CR but one right before its LF, and no more commas than
+// the header has fields. Then its fields are the segments between its commas and its line
+// end, the last one only when the line ends in CR LF and the segment is not empty (the pattern
+// gives that segment and an empty value at the CR, then the line's last value is dropped).
+// Writes the row's cells and returns the byte after its LF, or nullptr when the row is not of
+// that kind (nothing is then known to be written right and the general way redoes the row).
+// The row's first byte is `a`, in the block `blk` holds; the row has a LF.
+template <class Span>
+MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* const row,
+                              size_t& fields) {
+    const char* const begin = blk.begin;
+    const char* seg = a;  // start of the current segment
+    size_t i = 0;         // fields written
+    uint64_t from = ~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63);
+    for (;;) {
+        const uint64_t stops = blk.bb.stop & from;
+        const uint64_t cr = (blk.bb.marks & ~blk.bb.comma & ~blk.bb.stop) & from;
+        const uint64_t firstStop = stops & (0 - stops);  // lowest stop bit, or 0
+        const uint64_t before = firstStop == 0 ? ~uint64_t{0} : firstStop - 1;
+        uint64_t commas = blk.bb.comma & from & before;
+        if (i + static_cast<size_t>(__builtin_popcountll(commas)) > width) return nullptr;
+        const uint64_t crBefore = cr & before;
+        // A CR is only taken when it is the last byte before the LF.
+        if (crBefore != 0 && (firstStop == 0 || crBefore != (firstStop >> 1))) {
+            if (firstStop != 0 || crBefore != (uint64_t{1} << 63)) return nullptr;
+            // A CR in the block's last byte: fine if the next block starts with the LF.
+            if (blk.base + 64 >= blk.end || blk.base[64] != '\n') return nullptr;
+        }
+        // Most cells of a script are empty. The block's cells are first all written empty, eight
+        // at a time (a step past the last comma writes cells that are written again; the row
+        // checked above leaves room for them), then the comma after each non-empty segment
+        // writes its own cell. A comma ends an empty segment when the byte before it is a
+        // comma, or when it is the first byte of the segment.
+        if (commas != 0) {
+            const uint32_t baseAt = static_cast<uint32_t>(blk.base - begin);
+            const size_t count = static_cast<size_t>(__builtin_popcountll(commas));
+            const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(commas));
+            Span* const o = row + i;
+            // An empty cell is offset 0, length 0: all bits clear.
+            for (size_t done = 0; done < count; done += 8)
+                std::memset(static_cast<void*>(o + done), 0, 8 * sizeof(Span));
+            uint64_t ends = commas & ~(commas << 1);
+            if (blk.base + std::countr_zero(commas) == seg) ends &= ends - 1;
+            const uint32_t segAt = static_cast<uint32_t>(seg - begin);
+            while (ends != 0) {
+                const unsigned b = static_cast<unsigned>(std::countr_zero(ends));
+                const uint64_t below = commas & ((uint64_t{1} << b) - 1);
+                const uint32_t start =
+                    below == 0 ? segAt
+                               : baseAt + 64u - static_cast<uint32_t>(__builtin_clzll(below));
+                const size_t k = static_cast<size_t>(__builtin_popcountll(below));
+                o[k] = Span{start, baseAt + b - start};
+                ends &= ends - 1;
+            }
+            i += count;
+            seg = blk.base + last + 1;
+        }
+        if (firstStop == 0) {
+            blk.base += 64;  // stays inside the text: the row's LF is still ahead
+            blk.bb = blockBits(blk.base, blk.end);
+            from = ~uint64_t{0};
+            continue;
+        }
+        const char* const lf = blk.base + __builtin_ctzll(firstStop);
+        if (*lf != '\n') return nullptr;  // a double quote
+        const bool crlf = lf > a && lf[-1] == '\r';
+        const char* const segEnd = crlf ? lf - 1 : lf;
+        // i <= width, and the entry after the row is the next row's or a spare one.
+        row[i] = Span{static_cast<uint32_t>(seg - begin), static_cast<uint32_t>(segEnd - seg)};
+        size_t n = i + (segEnd > seg ? 1 : 0);
+        n = crlf ? n : (n == 0 ? 0 : n - 1);
+        fields = n;
+        for (size_t c = n < width ? n : width; c < width; ++c) row[c] = Span{0, kAbsentLength};
+        return lf + 1;
+    }
+}
+
 // Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
 // a cell is its value's offset and length and most values cost no copy; a value with doubled
 // quotes is reduced in place, into its own stretch of the buffer. `cells` has rows * width +
 // kSpareCells entries: the spare ones take writes meant for no cell.
 //
-// Between two marks (comma, CR, LF, quote) a quote-free line holds exactly one segment, and
-// the scan position after any comma or CR is the byte after it. So each comma gives one value
-// (the segment before it), each CR gives the segment if it is not empty and then an empty
-// value, and the LF gives the segment if not empty. That is worked out from bit masks of
-// whole 64-byte blocks. Each step writes its cells at `seen` (clamped to the spare entries)
+// Most rows go through fastRow. The others are read mark by mark: between two marks (comma,
+// CR, LF, quote) a quote-free line holds exactly one segment, and the scan position after any
+// comma or CR is the byte after it. So each comma gives one value (the segment before it),
+// each CR gives the segment if it is not empty and then an empty value, and the LF gives the
+// segment if not empty. Each step writes its cells at `seen` (clamped to the spare entries)
 // and then counts only those that are values; a cell written but not counted is overwritten
-// later. A run of commas is taken in one step, since most cells of a script are empty. A
-// quote sends one value through nextValue.
+// later. A run of commas is taken in one step. A quote sends one value through nextValue.
 //
 // The line's last value is not a field: it is taken back when the row ends, which is
 // cheaper than holding each value back one step.
 //
 // Templated on the grid's private span type, which only the reader may name.
 template <class Span, class OnWideRow>
-void fillRows(const char* const begin, const char* const end, size_t rows, size_t width,
-              Span* const cells, char* const out, OnWideRow&& onWideRow) {
+MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t rows, size_t width,
+                        Span* const cells, char* const out, OnWideRow&& onWideRow) {
     if (rows == 0) return;
-    const char* base = begin;  // block start; blocks are 64-byte steps from `begin`
-    BlockBits bb = blockBits(base, end);
-    uint64_t bits = bb.marks;  // marks not yet taken, this block
-    const char* a = begin;     // where the next segment starts
+    Blocks blk(begin, end);
+    const char* a = begin;  // where the row (then the next segment) starts
     Span* row = cells;
-    size_t r = 0;
-    size_t seen = 0;  // values of this row so far
 
     auto offset = [begin](const char* p) { return static_cast<uint32_t>(p - begin); };
     auto slot = [&](size_t i) { return row + (i < width ? i : width); };
 
-    for (;;) {
-        while (bits == 0) {
-            base += 64;  // stays inside the text: this row's LF is still ahead
-            bb = blockBits(base, end);
-            bits = bb.marks;
-        }
-        const unsigned idx = static_cast<unsigned>(__builtin_ctzll(bits));
-        const char* const s = base + idx;
-        const uint32_t len = static_cast<uint32_t>(s - a);
-
-        if ((bb.stop >> idx) & 1) [[unlikely]] {
-            if (*s == '\n') {
-                if (len != 0) *slot(seen++) = Span{offset(a), len};
-                const size_t fields = seen == 0 ? 0 : seen - 1;
-                for (size_t c = fields < width ? fields : width; c < width; ++c)
-                    row[c] = Span{0, kAbsentLength};
-                if (fields > width) onWideRow(r, fields);
-                if (++r == rows) break;
-                row += width;
-                seen = 0;
-                a = s + 1;
-                bits &= bits - 1;
-                continue;
-            }
-            // A double quote: this value, quoted run or bare, goes the general way.
-            const Value v = nextValue<Mode::Grid>(a, end);
-            const uint32_t at = offset(v.begin);
-            const size_t n =
-                v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at) : v.length;
-            *slot(seen++) = Span{at, static_cast<uint32_t>(n)};
-            a = v.next;
-            const size_t off = static_cast<size_t>(a - begin);
-            base = begin + (off & ~size_t{63});
-            bb = blockBits(base, end);
-            bits = bb.marks & (~uint64_t{0} << (off & 63));
+    for (size_t r = 0; r < rows; ++r, row += width) {
+        blk.seek(a);
+        size_t fields = 0;
+        if (const char* next = fastRow(blk, a, width, row, fields)) [[likely]] {
+            if (fields > width) onWideRow(r, fields);
+            a = next;
             continue;
         }
 
-        *slot(seen) = Span{offset(a), len};
-        if ((bb.comma >> idx) & 1) {
-            // The comma ends the segment's value; the commas right after it are empty values.
-            ++seen;
-            const uint64_t y = bb.comma >> idx;
-            const uint64_t run = y & ~(y + 1);  // the commas from s on, as low bits
-            const size_t k = ~y == 0 ? 64 : static_cast<size_t>(__builtin_ctzll(~y));
-            // Stored in whole blocks (at least one, so a lone comma costs no branch); a block
-            // may run into the next row or the spare entries, which are written again later.
-            const Span empties[2] = {Span{offset(s), 0}, Span{offset(s), 0}};
-            size_t i = 0;
-            do {
-                Span* const e = slot(seen + i);
-                for (size_t j = 0; j < kSpareCells; j += 2)
-                    std::memcpy(e + j, empties, sizeof empties);
-                i += kSpareCells;
-            } while (i + 1 < k);
-            seen += k - 1;
-            a = s + k;
-            bits &= ~(run << idx);
-        } else {
-            // A CR: the segment if any, then an empty value.
-            seen += len != 0;
-            *slot(seen++) = Span{offset(s), 0};
-            a = s + 1;
-            bits &= bits - 1;
+        blk.seek(a);
+        uint64_t bits = blk.bb.marks & (~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63));
+        size_t seen = 0;  // values of this row so far
+        for (;;) {
+            while (bits == 0) {
+                blk.base += 64;  // stays inside the text: this row's LF is still ahead
+                blk.bb = blockBits(blk.base, end);
+                bits = blk.bb.marks;
+            }
+            const BlockBits& bb = blk.bb;
+            const unsigned idx = static_cast<unsigned>(__builtin_ctzll(bits));
+            const char* const s = blk.base + idx;
+            const uint32_t len = static_cast<uint32_t>(s - a);
+
+            if ((bb.stop >> idx) & 1) [[unlikely]] {
+                if (*s == '\n') {
+                    if (len != 0) *slot(seen++) = Span{offset(a), len};
+                    fields = seen == 0 ? 0 : seen - 1;
+                    for (size_t c = fields < width ? fields : width; c < width; ++c)
+                        row[c] = Span{0, kAbsentLength};
+                    if (fields > width) onWideRow(r, fields);
+                    a = s + 1;
+                    break;
+                }
+                // A double quote: this value, quoted run or bare, goes the general way.
+                const Value v = nextValue<Mode::Grid>(a, end);
+                const uint32_t at = offset(v.begin);
+                const size_t n =
+                    v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at) : v.length;
+                *slot(seen++) = Span{at, static_cast<uint32_t>(n)};
+                a = v.next;
+                blk.seek(a);
+                bits = blk.bb.marks & (~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63));
+                continue;
+            }
+
+            *slot(seen) = Span{offset(a), len};
+            if ((bb.comma >> idx) & 1) {
+                // The comma ends the segment's value; the commas right after it are empty
+                // values.
+                ++seen;
+                const uint64_t y = bb.comma >> idx;
+                const uint64_t run = y & ~(y + 1);  // the commas from s on, as low bits
+                const size_t k = ~y == 0 ? 64 : static_cast<size_t>(__builtin_ctzll(~y));
+                // Stored in whole blocks (at least one, so a lone comma costs no branch); a
+                // block may run into the next row or the spare entries, which are written
+                // again later.
+                const Span empties[2] = {Span{offset(s), 0}, Span{offset(s), 0}};
+                size_t i = 0;
+                do {
+                    Span* const e = slot(seen + i);
+                    for (size_t j = 0; j < kSpareCells; j += 2)
+                        std::memcpy(e + j, empties, sizeof empties);
+                    i += kSpareCells;
+                } while (i + 1 < k);
+                seen += k - 1;
+                a = s + k;
+                bits &= ~(run << idx);
+            } else {
+                // A CR: the segment if any, then an empty value.
+                seen += len != 0;
+                *slot(seen++) = Span{offset(s), 0};
+                a = s + 1;
+                bits &= bits - 1;
+            }
         }
     }
+}
+
+// Line feeds in [p, end): each byte lane counts its matches, summed before a lane could wrap.
+MYCSV_HOT size_t countLineFeeds(const char* p, const char* const end) {
+    size_t n = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 16, 255);
+        __m128i lanes = zero;
+        for (size_t i = 0; i < steps; ++i, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(v, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        n += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+#endif
+    for (; p < end; ++p) n += *p == '\n';
+    return n;
+}
+
+// The scan leans on bit counts; x86-64 has the instructions only past its base level, and
+// without them each count is a library call. So the scan is built twice and picked at run
+// time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define MYCSV_BIT_TARGET __attribute__((target("popcnt,bmi,bmi2")))
+
+bool hasBitInstructions() {
+    static const bool ok = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
+                           __builtin_cpu_supports("bmi2");
+    return ok;
+}
+
+bool hasAvx2() {
+    static const bool ok = __builtin_cpu_supports("avx2");
+    return ok;
+}
+
+__attribute__((target("avx2"))) size_t countLineFeedsAvx2(const char* p, const char* end) {
+    size_t n = 0;
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i zero = _mm256_setzero_si256();
+    while (end - p >= 32) {
+        const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 32, 255);
+        __m256i lanes = zero;
+        for (size_t i = 0; i < steps; ++i, p += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+            lanes = _mm256_sub_epi8(lanes, _mm256_cmpeq_epi8(v, lf));
+        }
+        const __m256i sums = _mm256_sad_epu8(lanes, zero);
+        n += static_cast<size_t>(_mm256_extract_epi64(sums, 0)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 1)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 2)) +
+             static_cast<size_t>(_mm256_extract_epi64(sums, 3));
+    }
+    for (; p < end; ++p) n += *p == '\n';
+    return n;
+}
+
+template <class Span, class OnWideRow>
+MYCSV_BIT_TARGET void fillRowsBits(const char* begin, const char* end, size_t rows, size_t width,
+                                   Span* cells, char* out, OnWideRow&& onWideRow) {
+    fillRows(begin, end, rows, width, cells, out, onWideRow);
+}
+#endif
+
+size_t lineFeeds(const char* p, const char* end) {
+#if defined(MYCSV_BIT_TARGET)
+    if (hasAvx2()) return countLineFeedsAvx2(p, end);
+#endif
+    return countLineFeeds(p, end);
+}
+
+template <class Span, class OnWideRow>
+void readRows(const char* begin, const char* end, size_t rows, size_t width, Span* cells, char* out,
+              OnWideRow&& onWideRow) {
+#if defined(MYCSV_BIT_TARGET)
+    if (hasBitInstructions()) return fillRowsBits(begin, end, rows, width, cells, out, onWideRow);
+#endif
+    fillRows(begin, end, rows, width, cells, out, onWideRow);
 }
 
 std::string tableLabel(std::string_view tableName) {
@@ -333,12 +524,56 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
+void CsvGrid::allocate(size_t slots, size_t textSize) {
+    slots_ = slots;
+    textSize_ = textSize;
+    // Left uninitialised (Span's constructor writes nothing): every byte is written after.
+    const size_t textSlots = (textSize + sizeof(Span) - 1) / sizeof(Span);
+    buf_.reset(slots + textSlots == 0 ? nullptr : new Span[slots + textSlots]);
+}
+
+CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
+    allocate(other.slots_, other.textSize_);
+    if (buf_) {
+        std::memcpy(buf_.get(), other.buf_.get(), slots_ * sizeof(Span));
+        std::memcpy(text(), other.text(), textSize_);
+    }
+}
+
+CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
+    if (this != &other) *this = CsvGrid(other);
+    return *this;
+}
+
+CsvGrid::CsvGrid(CsvGrid&& other) noexcept
+    : rows_(other.rows_),
+      cols_(other.cols_),
+      slots_(other.slots_),
+      textSize_(other.textSize_),
+      buf_(std::move(other.buf_)) {
+    other.rows_ = other.cols_ = 0;
+    other.slots_ = other.textSize_ = 0;
+}
+
+CsvGrid& CsvGrid::operator=(CsvGrid&& other) noexcept {
+    if (this != &other) {
+        rows_ = other.rows_;
+        cols_ = other.cols_;
+        slots_ = other.slots_;
+        textSize_ = other.textSize_;
+        buf_ = std::move(other.buf_);
+        other.rows_ = other.cols_ = 0;
+        other.slots_ = other.textSize_ = 0;
+    }
+    return *this;
+}
+
 Cell CsvGrid::at(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return std::nullopt;
     const Span& s =
-        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
     if (s.length == kAbsent) return std::nullopt;
-    return std::string_view(text_.data() + s.offset, s.length);
+    return std::string_view(text() + s.offset, s.length);
 }
 
 std::optional<std::string> CsvGrid::str(int row, int col) const {
@@ -355,10 +590,10 @@ bool CsvGrid::is(int row, int col, std::string_view s) const {
 int CsvGrid::replaceInCell(int row, int col, char from, char to) {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return 0;
     const Span& s =
-        cells_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
+        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
     if (s.length == kAbsent) return 0;
     int n = 0;
-    char* p = text_.data() + s.offset;
+    char* p = text() + s.offset;
     for (uint32_t i = 0; i < s.length; ++i) {
         if (p[i] == from) {
             p[i] = to;
@@ -403,8 +638,7 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
     const char* const begin = text.data();
     const char* const end = begin + text.size();
 
-    size_t rows = 0;
-    for (const char* p = begin; (p = findByte(p, end, '\n')) != nullptr; ++p) ++rows;
+    const size_t rows = lineFeeds(begin, end);
 
     const size_t headerValues = countValues(begin, end);
     size_t width = 0;
@@ -421,20 +655,27 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         return grid;
     }
 
+    // Rows end at a line feed, so a last line without one is not read. Said aloud: an editor
+    // that drops the final line end would otherwise lose that row unnoticed.
+    const size_t lastLf = rows == 0 ? std::string_view::npos : text.rfind('\n');
+    const size_t tail = lastLf == std::string_view::npos ? text.size() : text.size() - lastLf - 1;
+    if (tail != 0 && log != nullptr)
+        log->warning(tableLabel(tableName) + " has no line end after its last line (row " +
+                     std::to_string(rows) + ", " + std::to_string(tail) +
+                     " bytes); that line is not read");
+
     grid.rows_ = static_cast<int>(rows);
     grid.cols_ = static_cast<int>(width);
-    // Every cell is written by fillRows; the spare entries are dropped after.
-    grid.cells_.resize(rows * width + kSpareCells);
-    // Cells view into this copy; nothing from the last LF on belongs to a cell.
-    if (rows != 0) grid.text_.assign(text.substr(0, text.rfind('\n')));
+    // Every cell is written by fillRows. Cells view into the copy of the text; nothing from
+    // the last LF on belongs to a cell.
+    if (rows == 0) return grid;
+    grid.allocate(rows * width + kSpareCells, lastLf);
+    std::memcpy(grid.text(), begin, lastLf);
 
-    fillRows(begin, end, rows, width, grid.cells_.data(), grid.text_.data(),
-             [&](size_t r, size_t fields) {
-                 error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
-                       " fields, header has " + std::to_string(width) +
-                       "; dropped the extra fields");
-             });
-    grid.cells_.resize(rows * width);
+    readRows(begin, end, rows, width, grid.buf_.get(), grid.text(), [&](size_t r, size_t fields) {
+        error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
+              " fields, header has " + std::to_string(width) + "; dropped the extra fields");
+    });
     return grid;
 }
 

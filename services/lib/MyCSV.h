@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,10 @@ using Cell = std::optional<std::string_view>;
 class CsvGrid {
   public:
     CsvGrid() = default;
+    CsvGrid(const CsvGrid& other);
+    CsvGrid& operator=(const CsvGrid& other);
+    CsvGrid(CsvGrid&& other) noexcept;
+    CsvGrid& operator=(CsvGrid&& other) noexcept;
 
     int rows() const { return rows_; }
     int cols() const { return cols_; }
@@ -38,7 +44,7 @@ class CsvGrid {
     int replaceInCell(int row, int col, char from, char to);
 
     // The buffer every present cell views into (used by the fuzzer's invariant checks).
-    std::string_view storage() const { return text_; }
+    std::string_view storage() const { return {text(), textSize_}; }
 
   private:
     friend class MyCSV;
@@ -53,14 +59,19 @@ class CsvGrid {
     };
     static constexpr uint32_t kAbsent = UINT32_MAX;
 
-    // One buffer and one span array per table: a script has tens of thousands of cells and
-    // allocating each one would dominate loading. The buffer is the table's text up to its
-    // last LF, copied once, with each quoted cell's doubled quotes reduced in place; a span is
-    // a cell's offset and length in it.
+    // One allocation per table: a script has tens of thousands of cells and allocating each
+    // one would dominate loading. It holds `slots_` spans, then the table's text up to its last
+    // LF, copied once, with each quoted cell's doubled quotes reduced in place; a span is a
+    // cell's offset and length in that text. The first rows * cols spans are the cells, row
+    // by row; the reader may scribble on the few after them.
+    void allocate(size_t slots, size_t textSize);
+    char* text() const { return reinterpret_cast<char*>(buf_.get() + slots_); }
+
     int rows_ = 0;
     int cols_ = 0;
-    std::string text_;
-    std::vector<Span> cells_;
+    size_t slots_ = 0;
+    size_t textSize_ = 0;
+    std::unique_ptr<Span[]> buf_;
 };
 
 class MyCSV {

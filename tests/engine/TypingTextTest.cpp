@@ -143,3 +143,35 @@ TEST(TypingText, WithoutATalkWindowNothingTypes) {
     EXPECT_EQ(t.tt->fSumTimeQ, 0.0f);
     EXPECT_FALSE(t.tt->bAnimeStatus);
 }
+
+// The typewriter keeps its place in the line: deep into a long one it still adds exactly the
+// next character, a multi-byte one or a line break.
+TEST(TypingText, KeepsItsPlaceDeepIntoALongLine) {
+    TyperWorld t;
+    std::string line;
+    for (int i = 0; i < 3000; ++i) line += i % 7 == 6 ? "@" : "証";
+    t.type(line + "z", 0.01f);
+    t.run.frames(3000);
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) expected += i % 7 == 6 ? "\n" : "証";
+    EXPECT_EQ(t.shownText(), expected);
+    EXPECT_EQ(t.tt->iTextQLen, 3000);
+    t.run.frame();
+    EXPECT_EQ(t.shownText(), expected + "z");
+}
+
+// Whatever else writes the talk label while a line types, the next character shows the
+// typed text whole, as it did before that write.
+TEST(TypingText, RewritesTheLabelWhenSomethingElseChangedIt) {
+    for (const char* other : {"", "xy", "something longer"}) {
+        TyperWorld t;
+        t.type("ABCD", 0.01f);
+        t.run.frames(2);
+        ASSERT_EQ(t.shownText(), "AB");
+        t.gm()->C_TalkObj.uilFullLabel->setText(other);
+        t.run.frame();
+        EXPECT_EQ(t.shownText(), "ABC") << other;
+        t.run.frame();
+        EXPECT_EQ(t.shownText(), "ABCD") << other;
+    }
+}

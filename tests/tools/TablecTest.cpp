@@ -223,7 +223,16 @@ TEST(TablecParse, RefusesBadSources) {
         {"table stage\nspeaker a = 1\nspeaker a = 2\n", 3, "speaker 'a' defined twice"},
         {"table stage\ntalk 1\nend | \xff\xfe\n", 3, "not valid UTF-8"},
     };
-    for (const Case& c : cases) {
+    const std::string longText = "table stage\ntalk 1\n| a\nend | " + std::string(4097, 'x') + "\n";
+    const std::string longPrompt =
+        "table stage\ntalk 1\nteiji prompt=" + std::string(4097, 'p') + " | a\n";
+    const Case longCells[] = {
+        {longText.c_str(), 4, "the text cell is 4097 bytes; a cell holds at most 4096"},
+        {longPrompt.c_str(), 3, "the prompt cell is 4097 bytes"},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    all.insert(all.end(), std::begin(longCells), std::end(longCells));
+    for (const Case& c : all) {
         const tables::CompileResult result = tables::compileTable(c.source, "bad.tbl");
         ASSERT_EQ(result.errors.size(), 1u)
             << c.source << "\n"
@@ -262,3 +271,11 @@ TEST(TablecCheck, FindsTheFirstDifferingLine) {
 }
 
 }  // namespace
+
+TEST(TablecParse, AcceptsACellOfTheLongestLength) {
+    const std::string text(4096, 'x');
+    const tables::CompileResult result =
+        tables::compileTable("table stage\ntalk 1\nend | " + text + "\n", "long.tbl");
+    ASSERT_TRUE(result.ok()) << result.errors.front().str();
+    EXPECT_NE(result.csv.find("\r\n" + text + ","), std::string::npos);
+}

@@ -112,6 +112,16 @@ std::string lineBreakProblem(std::string_view cell, std::string_view column) {
     return {};
 }
 
+// Far more than a talk window shows (about 1,300 Japanese characters); a longer cell is a
+// pasted file or a lost closing quote, not a line of dialogue.
+constexpr size_t kMaxCellBytes = 4096;
+
+std::string lengthProblem(std::string_view cell, std::string_view column) {
+    if (cell.size() <= kMaxCellBytes) return {};
+    return "the " + std::string(column) + " cell is " + std::to_string(cell.size()) +
+           " bytes; a cell holds at most " + std::to_string(kMaxCellBytes);
+}
+
 std::string_view trim(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
     while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
@@ -565,6 +575,7 @@ class Parser {
         const Cells& cells = pending.row.cells;
         for (int c = 0; c < col::kColumns; ++c) {
             problem = lineBreakProblem(cells[c], columnName(c));
+            if (problem.empty()) problem = lengthProblem(cells[c], columnName(c));
             if (!problem.empty()) return false;
         }
         const std::string& control = cells[col::kColControl];

@@ -172,6 +172,40 @@ TEST(MyCSV, EmptyHeaderErrorNamesTable) {
     }
 }
 
+// A last line without a line end is still not a row, but it is never lost unnoticed.
+TEST(MyCSV, LastLineWithoutLineEndIsWarnedNamingTheTable) {
+    struct Case {
+        const char* text;
+        int rows;
+        const char* warning;  // expected in the warning, or nullptr for none
+    };
+    const Case cases[] = {
+        {"A,B\r\n1,2\r\n", 2, nullptr},
+        {"A,B\n1,2\n", 2, nullptr},
+        {"A,B\r\n1,2\r\ngameover,9", 2, "row 2, 10 bytes"},
+        {"A,B\r\n1,2\r", 1, "row 1, 4 bytes"},
+        {"A,B,C", 0, "row 0, 5 bytes"},
+        {"", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::Log log;
+        const CsvGrid g = MyCSV::CSVLoad({"talk/stg1", c.text}, log);
+        EXPECT_EQ(g.rows(), c.rows);
+        std::vector<std::string> warnings;
+        for (const platform::LogLine& line : log.lines())
+            if (line.level == platform::LogLevel::Warning) warnings.push_back(line.text);
+        if (c.warning == nullptr) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("'talk/stg1'"), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(c.warning), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("no line end"), std::string::npos) << warnings[0];
+    }
+}
+
 TEST(MyCSV, ReadsWithoutLogAndTellsAbsentFromEmpty) {
     // No log given: the bad row must still be handled quietly.
     const CsvGrid g = MyCSV::SplitCsvGrid("A,B,C\r\n,x\r\n1,2,3,4\r\n");
