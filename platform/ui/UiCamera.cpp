@@ -141,21 +141,23 @@ BoxCollider* UiCamera::tapCollider(const SceneObject& object) {
 SceneObject* UiCamera::hitTestWorld(Vec3 worldPoint) const {
     SceneObject* best = nullptr;
     int bestDepth = 0;
-    for (SceneObject* o : world().allObjects()) {
-        if (!o->activeInHierarchy()) continue;
+    world().forEachLiveObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
         bool inside = false;
-        for (const BoxCollider* c : o->getComponents<BoxCollider>())
-            if (c->enabled() && c->containsWorldPoint(worldPoint)) {
+        for (Component* c : o.components()) {
+            const BoxCollider* b = BoxCollider::of(c);
+            if (b && b->enabled() && b->containsWorldPoint(worldPoint)) {
                 inside = true;
                 break;
             }
-        if (!inside) continue;
-        const int depth = colliderDepth(*o);
-        if (!best || depth > bestDepth || (depth == bestDepth && o->serial() > best->serial())) {
-            best = o;
+        }
+        if (!inside) return;
+        const int depth = colliderDepth(o);
+        if (!best || depth > bestDepth || (depth == bestDepth && o.serial() > best->serial())) {
+            best = &o;
             bestDepth = depth;
         }
-    }
+    });
     return best;
 }
 
