@@ -158,8 +158,8 @@ int main() {
             "[target %.0f]  %s\n",
             fps, kFramesTarget, verdict(fps > kFramesTarget));
         std::printf(
-            "route player: %.0f frames per second of CPU with the route player choosing the "
-            "taps (%.0f%% of the time is its own)\n",
+            "route player: %.0f frames per second of CPU with the route player choosing "
+            "the taps (%.0f%% of it its own)\n",
             withPlayer, withPlayer > 0 && fps > 0 ? 100.0 * (1.0 - withPlayer / fps) : 0.0);
         ok = ok && fps > kFramesTarget;
     }

@@ -94,9 +94,8 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class SceneBuilder;
     RoutineHandle launch(Routine routine, std::string_view name);
 
+    // The frame loop reads the flags and the vtable: kept together at the front.
     SceneObject* object_ = nullptr;
-    std::string typeName_;
-    uint64_t serial_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -106,6 +105,8 @@ class Component : public std::enable_shared_from_this<Component> {
     bool objectActive_ = false;   // the object's activeInHierarchy, kept here for the frame loop
     bool destroyed_ = false;
     bool freeing_ = false;  // dead and due to be freed in the current round of freeing
+    uint64_t serial_ = 0;
+    std::string typeName_;
 };
 
 // Whether T, or a class between it and Component, has its own update(dt). Components without one
