@@ -119,8 +119,8 @@ TEST(ActiveState, FollowsEveryChangeOfActivityParentAndLife) {
                 what = "destroy " + a->name();
                 break;
             case 8:
-                if (next(4) == 0) w.loadSceneNow("Room");
                 if (Component* c = a->getComponent<Probe>()) c->setEnabled(!c->enabled());
+                if (next(4) == 0) w.loadSceneNow("Room");  // may free `a`
                 what = "scene load or enable on " + a->name();
                 break;
         }
