@@ -119,9 +119,9 @@ TEST(ActiveState, FollowsEveryChangeOfActivityParentAndLife) {
                 what = "destroy " + a->name();
                 break;
             case 8:
+                what = "enable on " + a->name() + ", perhaps a scene load";
                 if (Component* c = a->getComponent<Probe>()) c->setEnabled(!c->enabled());
                 if (next(4) == 0) w.loadSceneNow("Room");  // may free `a`
-                what = "scene load or enable on " + a->name();
                 break;
         }
         expectKeptStateMatches(w, what);
