@@ -32,14 +32,11 @@ World& Component::world() const {
     return object_->world();
 }
 
-bool Component::isActiveAndEnabled() const {
-    return !destroyed_ && enabled_ && object_ && object_->activeInHierarchy();
-}
-
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled || destroyed_) return;
     enabled_ = enabled;
     if (!awoken_ || !object_->activeInHierarchy()) return;
+    if (enabled) world().queueStart(*this);
     World::CallScope scope(world());
     if (enabled && !enabledCalled_) {
         enabledCalled_ = true;
@@ -118,16 +115,23 @@ bool Component::isInvoking(std::string_view name) const {
 SceneObject::SceneObject(World& world, std::string name, uint64_t serial)
     : world_(&world), name_(std::move(name)), serial_(serial) {}
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_ || o->destroyed_) return false;
-    return true;
+void SceneObject::refreshActive() {
+    const bool now = active_ && !destroyed_ && (!parent_ || parent_->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // the tree below was right and stays so
+    setActiveInHierarchy(now);
+    for (SceneObject* ch : children_) ch->refreshActive();
+}
+
+void SceneObject::setActiveInHierarchy(bool active) {
+    activeInHierarchy_ = active;
+    for (Component* c : components_) c->objectActive_ = active;
 }
 
 void SceneObject::setActive(bool active) {
     if (active_ == active || destroyed_) return;
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     active_ = active;
+    refreshActive();
     if (parentActive) world_->onActiveChanged(*this, active);
 }
 
@@ -279,6 +283,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    refreshActive();
     if (keepWorld) {
         const Vec3 ps = parent_ ? parent_->worldScale() : Vec3::one();
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
@@ -296,6 +301,7 @@ Component* SceneObject::addComponent(std::string_view typeName) {
 
 void SceneObject::attach(const std::shared_ptr<Component>& c, std::string typeName) {
     c->object_ = this;
+    c->objectActive_ = activeInHierarchy_;
     c->typeName_ = std::move(typeName);
     components_.push_back(c.get());
 }

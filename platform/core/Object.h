@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -48,7 +49,7 @@ class Component : public std::enable_shared_from_this<Component> {
     World& world() const;
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return objectActive_ && enabled_ && !destroyed_; }
     bool isDestroyed() const { return destroyed_; }
     // The registered type name ("BtnMng"), empty for a type the registry does not know.
     const std::string& typeName() const { return typeName_; }
@@ -93,16 +94,30 @@ class Component : public std::enable_shared_from_this<Component> {
     friend class SceneBuilder;
     RoutineHandle launch(Routine routine, std::string_view name);
 
+    // The frame loop reads the flags and the vtable: kept together at the front.
     SceneObject* object_ = nullptr;
-    std::string typeName_;
-    uint64_t serial_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
+    bool startQueued_ = false;    // on the world's list of components waiting to start
+    bool updates_ = true;         // has an update of its own: on the world's list of updaters
+    bool objectActive_ = false;   // the object's activeInHierarchy, kept here for the frame loop
     bool destroyed_ = false;
     bool freeing_ = false;  // dead and due to be freed in the current round of freeing
+    uint64_t serial_ = 0;
+    std::string typeName_;
 };
+
+// Whether T, or a class between it and Component, has its own update(dt). Components without one
+// are left out of the frame's update loop. When the name cannot be looked at, it counts as one.
+template <class T>
+constexpr bool hasOwnUpdate() {
+    if constexpr (requires { &T::update; })
+        return !std::is_same_v<decltype(&T::update), void (Component::*)(float)>;
+    else
+        return true;
+}
 
 // Handle to a component; empty once the component or its object is destroyed.
 template <class T>
@@ -154,7 +169,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     // Activation runs awake/onEnable for the components that become active; deactivation runs
     // onDisable and ends every timed routine on the object and its children.
     void setActive(bool active);
@@ -230,6 +245,10 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     friend class Component;
     friend class SceneBuilder;
     void attach(const std::shared_ptr<Component>& c, std::string typeName);
+    // Recomputes the kept activeInHierarchy of this object and, where it changes, of its tree.
+    // Called after every change of an active flag, a parent or the dead mark.
+    void refreshActive();
+    void setActiveInHierarchy(bool active);
     int deliver(std::string_view name, const Args* args, bool required);
 
     World* world_;
@@ -237,6 +256,7 @@ class SceneObject : public std::enable_shared_from_this<SceneObject> {
     std::string tag_ = "Untagged";
     uint64_t serial_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;  // active_ and not dead, and so is every parent
     bool destroyed_ = false;
     bool dontDestroyOnLoad_ = false;
     bool freeing_ = false;  // dead and due to be freed in the current round of freeing

@@ -216,6 +216,7 @@ struct ComponentType {
     std::type_index type;
     std::function<std::shared_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    bool updates = true;  // has an update of its own (hasOwnUpdate)
     const FieldInfo* field(std::string_view fieldName) const {
         for (const auto& f : fields)
             if (f.name == fieldName) return &f;
@@ -267,8 +268,12 @@ class ComponentRegistry {
             if (byType != byType_.end() && byType->second == old->second.get())
                 byType_.erase(byType);
         }
-        auto type = std::make_unique<ComponentType>(ComponentType{
-            name, std::type_index(typeid(T)), [] { return std::make_shared<T>(); }, {}});
+        auto type =
+            std::make_unique<ComponentType>(ComponentType{name,
+                                                          std::type_index(typeid(T)),
+                                                          [] { return std::make_shared<T>(); },
+                                                          {},
+                                                          hasOwnUpdate<T>()});
         ComponentType& ref = *type;
         byType_[ref.type] = &ref;
         types_[std::move(name)] = std::move(type);

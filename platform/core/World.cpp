@@ -20,19 +20,57 @@ World::~World() {
 // The frame's loops hold raw pointers: nothing is freed before the frame ends, and index loops
 // survive components added while they run.
 void World::runStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i].get();
+    // In creation order, like a walk over every component: one that becomes ready behind the
+    // walk's position (an older one, enabled by a later start) waits for the next frame.
+    const auto later = [](const PendingStart& a, const PendingStart& b) {
+        return a.serial > b.serial;
+    };
+    uint64_t reached = 0;
+    while (!starts_.empty()) {
+        std::pop_heap(starts_.begin(), starts_.end(), later);
+        const PendingStart next = starts_.back();
+        starts_.pop_back();
+        if (next.serial <= reached) {
+            startsLater_.push_back(next);
+            continue;
+        }
+        reached = next.serial;
+        Component* c = next.component;
+        c->startQueued_ = false;
+        // Not ready now: it is queued again when it is enabled or its object activated.
         if (c->started_ || !c->awoken_ || !c->isActiveAndEnabled()) continue;
         c->started_ = true;
         c->start();
     }
+    for (const PendingStart& p : startsLater_) {
+        starts_.push_back(p);
+        std::push_heap(starts_.begin(), starts_.end(), later);
+    }
+    startsLater_.clear();
 }
+
+void World::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_ || c.destroyed_ || !c.awoken_) return;
+    c.startQueued_ = true;
+    starts_.push_back({c.serial_, &c});
+    std::push_heap(
+        starts_.begin(), starts_.end(),
+        [](const PendingStart& a, const PendingStart& b) { return a.serial > b.serial; });
+}
+
+namespace {
+constexpr size_t kUpdatePrefetch = 8;
+}  // namespace
 
 void World::runUpdates(float dt) {
     // Components added during the updates start and update from the next frame.
-    const size_t n = components_.size();
-    for (size_t i = 0; i < n && i < components_.size(); ++i) {
-        Component* c = components_[i].get();
+    const size_t n = updaters_.size();
+    for (size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        // Large scenes spread their components over more memory than the caches hold: ask for
+        // the next ones early so that a frame costs the same per component at any size.
+        if (i + kUpdatePrefetch < updaters_.size())
+            __builtin_prefetch(updaters_[i + kUpdatePrefetch]);
+        Component* c = updaters_[i];
         if (c->started_ && c->isActiveAndEnabled()) c->update(dt);
     }
 }
@@ -101,6 +139,7 @@ SceneObject* World::createObjectUnawakened(std::string name, SceneObject* parent
     } else if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(raw);
+        raw->setActiveInHierarchy(parent->activeInHierarchy_);
     }
     return raw;
 }
@@ -114,6 +153,7 @@ void World::attachComponent(SceneObject& object, std::shared_ptr<Component> c, s
     Component* raw = c.get();
     c->serial_ = nextSerial_++;
     object.attach(c, std::move(typeName));
+    if (raw->updates_) updaters_.push_back(raw);
     components_.push_back(std::move(c));
     if (object.destroyed_) {
         // It must not outlive the object it points at: it goes with it, never woken.
@@ -135,6 +175,7 @@ Component* World::addComponent(SceneObject& object, std::string_view typeName) {
     }
     auto c = type->create();
     Component* raw = c.get();
+    raw->updates_ = type->updates;
     attachComponent(object, std::move(c), type->name);
     return raw;
 }
@@ -151,6 +192,7 @@ void World::wakeComponent(Component& c) {
         c.enabledCalled_ = true;
         c.onEnable();
     }
+    if (c.enabled_) queueStart(c);
 }
 
 void World::activateTree(SceneObject& root) {
@@ -196,7 +238,10 @@ void World::markDead(SceneObject& object) {
     // add to it or start routines on it.
     std::vector<SceneObject*> tree;
     collectTree(object, tree);
-    for (SceneObject* o : tree) o->destroyed_ = true;
+    for (SceneObject* o : tree) {
+        o->destroyed_ = true;
+        o->setActiveInHierarchy(false);
+    }
     anyDead_ = true;
     for (SceneObject* o : tree)
         for (Component* c : std::vector<Component*>(o->components_)) destroy(c);
@@ -247,6 +292,10 @@ void World::freeDead() {
             }
         for (const auto& o : objects_)
             if (o->destroyed_) o->freeing_ = true;
+        if (std::erase_if(starts_, [](const PendingStart& p) { return p.component->freeing_; }))
+            std::make_heap(
+                starts_.begin(), starts_.end(),
+                [](const PendingStart& a, const PendingStart& b) { return a.serial > b.serial; });
         for (const auto& c : dying)
             if (c->awoken_) {
                 c->awoken_ = false;  // onDestroy once
@@ -255,6 +304,7 @@ void World::freeDead() {
         scheduler_.sweep();
         const auto freeing = [](const auto& c) { return c->freeing_; };
         for (const auto& o : objects_) std::erase_if(o->components_, freeing);
+        std::erase_if(updaters_, freeing);
         std::erase_if(components_, freeing);
         dying.clear();  // components go while their objects are still there
         std::erase_if(objects_, freeing);
@@ -346,6 +396,7 @@ class SceneBuilder {
             } else if (key == "active") {
                 if (!it->is_boolean()) return fail(here, "\"active\" must be true or false");
                 o->active_ = it->get<bool>();
+                o->refreshActive();
             } else if (key == "position" || key == "scale" || key == "rotation") {
                 Vec3 v;
                 if (!FieldCodec<Vec3>::read(*it, v, ctx, err)) return fail(here, key + ": " + err);
@@ -380,6 +431,7 @@ class SceneBuilder {
         if (!type) return fail(here, "unknown component type \"" + typeName + "\"");
         auto c = type->create();
         Component* raw = c.get();
+        raw->updates_ = type->updates;
         world_.attachComponent(o, std::move(c), type->name, /*awakeNow=*/false);
         FieldLoadContext ctx;
         ctx.deferred = &deferred_;
@@ -434,7 +486,10 @@ class SceneBuilder {
 
     // Takes back everything the file made; nothing of it was ever woken.
     LoadResult discard() {
-        for (SceneObject* o : created_) o->destroyed_ = true;
+        for (SceneObject* o : created_) {
+            o->destroyed_ = true;
+            o->setActiveInHierarchy(false);
+        }
         for (SceneObject* o : created_)
             for (Component* c : o->components_) c->destroyed_ = true;
         for (SceneObject* r : roots_)
@@ -553,6 +608,7 @@ SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent
         SceneObject* o = createObjectUnawakened(i == 0 ? src.name_ + "(Clone)" : src.name_, p);
         o->tag_ = src.tag_;
         o->active_ = src.active_;
+        o->refreshActive();
         o->local_ = src.local_;
         copies[&src] = o;
         made[i] = o;
@@ -567,6 +623,7 @@ SceneObject* World::instantiate(const SceneObject& original, SceneObject* parent
             auto copy = type->create();
             Component* raw = copy.get();
             raw->enabled_ = c->enabled_;
+            raw->updates_ = type->updates;
             attachComponent(*o, std::move(copy), type->name, false);
             pairs.emplace_back(c, raw);
         }
@@ -618,6 +675,7 @@ LoadResult World::loadSceneNow(const std::string& name) {
         rootActive.push_back(r->active_);
         holdRoots.push_back(r->shared_from_this());
         r->active_ = false;
+        r->refreshActive();
     }
     const auto isNew = [&](const SceneObject* o) {
         return std::find(b.roots_.begin(), b.roots_.end(), o) != b.roots_.end();
@@ -629,7 +687,10 @@ LoadResult World::loadSceneNow(const std::string& name) {
         if (!o->parent_ && !o->dontDestroyOnLoad_ && !isNew(o.get())) destroy(o.get());
     if (callDepth_ == 0) freeDead();
     if (sceneLoads_ == load) sceneName_ = name;
-    for (size_t i = 0; i < b.roots_.size(); ++i) b.roots_[i]->active_ = rootActive[i];
+    for (size_t i = 0; i < b.roots_.size(); ++i) {
+        b.roots_[i]->active_ = rootActive[i];
+        b.roots_[i]->refreshActive();
+    }
     LoadResult r = b.activate();
     // Roots that such a replacement has already freed go as soon as they are let go.
     std::erase_if(r.roots, [](const SceneObject* o) { return o->freeing_; });

@@ -85,6 +85,12 @@ class World {
     }
     // Every live object, oldest first (inactive ones included).
     std::vector<SceneObject*> allObjects() const;
+    // The same without building a list, for read-only passes: `fn` must not create or destroy.
+    template <class Fn>
+    void forEachLiveObject(Fn&& fn) const {
+        for (const auto& o : objects_)
+            if (!o->isDestroyed()) fn(*o);
+    }
 
     void dontDestroyOnLoad(SceneObject* object);
 
@@ -138,6 +144,7 @@ class World {
     T* addComponent(SceneObject& object) {
         auto c = std::make_shared<T>();
         T* raw = c.get();
+        static_cast<Component*>(raw)->updates_ = hasOwnUpdate<T>();
         const ComponentType* type = registry_.find<T>();
         attachComponent(object, std::move(c), type ? type->name : std::string());
         return raw;
@@ -173,6 +180,8 @@ class World {
     // Awake and onEnable for everything under `root` that is active in the hierarchy.
     void activateTree(SceneObject& root);
     void wakeComponent(Component& c);
+    // Puts an awoken component that has not started on the list runStarts goes through.
+    void queueStart(Component& c);
     void onActiveChanged(SceneObject& object, bool nowActive);
     void markDead(SceneObject& object);
     void freeDead();
@@ -188,6 +197,16 @@ class World {
     Scheduler scheduler_;
     std::vector<std::shared_ptr<SceneObject>> objects_;
     std::vector<std::shared_ptr<Component>> components_;
+    // The components with an update of their own, in creation order.
+    std::vector<Component*> updaters_;
+    // Components waiting for start, a heap on creation order (the serial), and those that came
+    // too late for this frame's pass.
+    struct PendingStart {
+        uint64_t serial;
+        Component* component;
+    };
+    std::vector<PendingStart> starts_;
+    std::vector<PendingStart> startsLater_;
     std::vector<FrameSystem*> systems_;
     std::unordered_map<std::type_index, void*> services_;
     std::function<void(const std::string&)> sceneLoaded_;

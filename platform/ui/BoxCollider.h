@@ -1,5 +1,7 @@
 #pragma once
 
+#include <typeinfo>
+
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -9,7 +11,8 @@ class ComponentRegistry;
 
 // The tap area of its object: a box of `size` (width, height) around `center`, both in the
 // object's local units. Only enabled colliders on objects active in the hierarchy take taps.
-class BoxCollider : public Component {
+// Final, so that the hit test can tell one by its exact type.
+class BoxCollider final : public Component {
   public:
     Vec3 size() const { return size_; }
     void setSize(Vec3 size) { size_ = size; }
@@ -19,6 +22,11 @@ class BoxCollider : public Component {
     // Whether the world point lies in the box (z is not looked at).
     bool containsWorldPoint(Vec3 world) const;
     Vec3 worldCenter() const;
+    // The component as a live collider, or nullptr: a cheaper dynamic_cast for the hit test.
+    static BoxCollider* of(Component* c) {
+        return !c->isDestroyed() && typeid(*c) == typeid(BoxCollider) ? static_cast<BoxCollider*>(c)
+                                                                      : nullptr;
+    }
 
   private:
     friend void registerUiComponents(ComponentRegistry& registry);

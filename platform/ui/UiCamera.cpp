@@ -21,15 +21,26 @@ void forEachComponent(SceneObject& object, Fn fn) {
     }
 }
 
+// Raises `depth` to the highest depth among the object's own live widgets (taking the first
+// one's as it is when none was found before); true once any widget was found. No list is built:
+// the hit test runs for every tap and the route player's probe every frame.
+bool highestOwnDepth(const SceneObject& object, int& depth, bool found) {
+    for (const Component* c : object.components()) {
+        if (c->isDestroyed()) continue;
+        if (const auto* w = dynamic_cast<const Widget*>(c)) {
+            depth = found ? std::max(depth, w->depth()) : w->depth();
+            found = true;
+        }
+    }
+    return found;
+}
+
 // Highest depth among the widgets of the active descendants; false when there are none.
 bool highestChildDepth(const SceneObject& object, int& depth) {
     bool found = false;
     for (const SceneObject* child : object.children()) {
         if (child->isDestroyed() || !child->activeSelf()) continue;
-        for (const Widget* w : child->getComponents<Widget>()) {
-            depth = found ? std::max(depth, w->depth()) : w->depth();
-            found = true;
-        }
+        found = highestOwnDepth(*child, depth, found);
         int below = 0;
         if (highestChildDepth(*child, below)) {
             depth = found ? std::max(depth, below) : below;
@@ -121,13 +132,8 @@ void UiCamera::pressDefault() {
 }
 
 int UiCamera::colliderDepth(const SceneObject& object) {
-    bool found = false;
     int depth = kNoWidgetDepth;
-    for (const Widget* w : object.getComponents<Widget>()) {
-        depth = found ? std::max(depth, w->depth()) : w->depth();
-        found = true;
-    }
-    if (found) return depth;
+    if (highestOwnDepth(object, depth, false)) return depth;
     return highestChildDepth(object, depth) ? depth : kNoWidgetDepth;
 }
 
@@ -141,21 +147,23 @@ BoxCollider* UiCamera::tapCollider(const SceneObject& object) {
 SceneObject* UiCamera::hitTestWorld(Vec3 worldPoint) const {
     SceneObject* best = nullptr;
     int bestDepth = 0;
-    for (SceneObject* o : world().allObjects()) {
-        if (!o->activeInHierarchy()) continue;
+    world().forEachLiveObject([&](SceneObject& o) {
+        if (!o.activeInHierarchy()) return;
         bool inside = false;
-        for (const BoxCollider* c : o->getComponents<BoxCollider>())
-            if (c->enabled() && c->containsWorldPoint(worldPoint)) {
+        for (Component* c : o.components()) {
+            const BoxCollider* b = BoxCollider::of(c);
+            if (b && b->enabled() && b->containsWorldPoint(worldPoint)) {
                 inside = true;
                 break;
             }
-        if (!inside) continue;
-        const int depth = colliderDepth(*o);
-        if (!best || depth > bestDepth || (depth == bestDepth && o->serial() > best->serial())) {
-            best = o;
+        }
+        if (!inside) return;
+        const int depth = colliderDepth(o);
+        if (!best || depth > bestDepth || (depth == bestDepth && o.serial() > best->serial())) {
+            best = &o;
             bestDepth = depth;
         }
-    }
+    });
     return best;
 }
 

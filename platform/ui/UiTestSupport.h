@@ -27,7 +27,10 @@ bool tapObject(World& world, SceneObject* object, float frameTime = kTapFrameTim
 bool tapObject(World& world, std::string_view nameOrPath, float frameTime = kTapFrameTime);
 
 // Every enabled collider on an active object whose centre lies on the canvas and is not covered
-// there by another collider: what a player could tap now. Oldest object first.
+// there by another collider: what a player could tap now. Oldest object first. One pass over
+// the objects and a sort of the colliders' objects, however many there are.
 std::vector<BoxCollider*> tappableColliders(World& world);
+// Whether that one collider is among them now.
+bool isTappable(World& world, const BoxCollider& collider);
 
 }  // namespace platform

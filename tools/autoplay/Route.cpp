@@ -8,6 +8,7 @@
 #include "platform/backend/headless/HeadlessRunner.h"
 #include "platform/core/World.h"
 #include "platform/ui/BoxCollider.h"
+#include "platform/ui/UiCamera.h"
 #include "platform/ui/UiTestSupport.h"
 
 namespace autoplay {
@@ -28,17 +29,6 @@ std::string_view trim(std::string_view s) {
 
 bool activeObject(platform::World& world, std::string_view path) {
     return world.find(std::string(path)) != nullptr;
-}
-
-// Taps the object only when a player could: its collider's centre is on the canvas and nothing
-// lies over it (a tap now would otherwise press whatever covers it). No frame passes otherwise.
-bool tapIfFree(platform::World& world, std::string_view path, float frameTime) {
-    platform::SceneObject* o = world.find(std::string(path));
-    auto* collider = o ? o->getComponent<platform::BoxCollider>() : nullptr;
-    if (!collider) return false;
-    const std::vector<platform::BoxCollider*> free = platform::tappableColliders(world);
-    if (std::find(free.begin(), free.end(), collider) == free.end()) return false;
-    return platform::tapObject(world, o, frameTime);
 }
 
 }  // namespace
@@ -106,9 +96,21 @@ bool loadRoute(const std::string& path, Route& route, std::string& error) {
 RoutePlayer::RoutePlayer(platform::World& world, platform::headless::HeadlessRunner& runner)
     : world_(world), run_(runner) {}
 
+// Taps the object only when a player could: its collider's centre is on the canvas and nothing
+// lies over it (a tap now would otherwise press whatever covers it). No frame passes otherwise.
+bool RoutePlayer::tapIfFree(std::string_view path) {
+    platform::SceneObject* o = world_.find(path);
+    auto* collider = o ? o->getComponent<platform::BoxCollider>() : nullptr;
+    if (!collider || !platform::isTappable(world_, *collider)) return false;
+    if (onTap)
+        if (const platform::UiCamera* camera = platform::findUiCamera(world_))
+            onTap(*o, camera->worldToScreen(collider->worldCenter()));
+    return platform::tapObject(world_, o, run_.frameTime());
+}
+
 bool RoutePlayer::tapWhenTappable(std::string_view target, double seconds) {
     const std::string path(target);
-    return run_.until([&] { return tapIfFree(world_, path, run_.frameTime()); }, seconds);
+    return run_.until([&] { return tapIfFree(path); }, seconds);
 }
 
 bool RoutePlayer::untilScene(std::string_view scene, double seconds) {
@@ -126,8 +128,7 @@ bool RoutePlayer::readTalk(double seconds) {
             if (activeObject(world_, kTalkWindow)) {
                 goneFor = 0;
                 // A card handed out in the middle of a talk is read and closed before it goes on.
-                if (!tapIfFree(world_, kCardClose, run_.frameTime()))
-                    tapIfFree(world_, kTalkTap, run_.frameTime());
+                if (!tapIfFree(kCardClose)) tapIfFree(kTalkTap);
                 return false;
             }
             goneFor += run_.frameTime();
@@ -158,7 +159,7 @@ bool RoutePlayer::play(const Route& route, std::string& error, std::string_view 
             ok = run_.until(
                 [&] {
                     if (world_.sceneName() == step.until) return true;
-                    tapIfFree(world_, step.target, run_.frameTime());
+                    tapIfFree(step.target);
                     return false;
                 },
                 kTalkTimeout);

@@ -6,7 +6,9 @@
 #include <vector>
 
 namespace platform {
+class SceneObject;
 class World;
+struct Vec3;
 namespace headless {
 class HeadlessRunner;
 }
@@ -58,6 +60,9 @@ class RoutePlayer {
     std::function<bool(const std::string& mark)> onMark;
     // Called after every step.
     std::function<void(const RouteStep& step)> onStep;
+    // Called just before each tap the player makes, with the object and the window point the
+    // tap goes to (in the frame about to be stepped): enough to replay the taps without it.
+    std::function<void(const platform::SceneObject& target, platform::Vec3 screenPoint)> onTap;
 
     // Plays the route (from the step after the mark `from`, when one is given); false with
     // "route:line: step: what went wrong" in `error`.
@@ -69,6 +74,8 @@ class RoutePlayer {
     bool untilScene(std::string_view scene, double seconds = kStepTimeout);
 
   private:
+    bool tapIfFree(std::string_view path);
+
     platform::World& world_;
     platform::headless::HeadlessRunner& run_;
 };

@@ -60,3 +60,79 @@ TEST(UiTestSupport, ListsWhatAPlayerCouldTapNow) {
     for (BoxCollider* c : tappableColliders(t.w)) found.push_back(&c->gameObject());
     EXPECT_EQ(found, (std::vector<SceneObject*>{popup, corner}));
 }
+
+namespace {
+
+// The definition, object by object: a tap at each collider's centre through the camera's own
+// hit test.
+std::vector<BoxCollider*> plainTappable(World& w, const UiCamera& camera) {
+    std::vector<BoxCollider*> out;
+    for (SceneObject* o : w.allObjects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (BoxCollider* c : o->getComponents<BoxCollider>()) {
+            if (!c->enabled()) continue;
+            const Vec3 screen = camera.worldToScreen(c->worldCenter());
+            if (camera.isOnCanvas(screen) && camera.hitTest(screen) == o) out.push_back(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(UiTestSupport, TheListAgreesWithATapAtEveryColliderOnACrowdedScreen) {
+    UiWorld t;
+    // Buttons strewn over and past the canvas, overlapping at equal and different depths, some
+    // nested, some with a second collider, some switched off, some under inactive parents;
+    // panels without widgets of their own take their children's depth.
+    uint32_t seed = 7;
+    const auto next = [&seed](int n) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    std::vector<SceneObject*> made{t.root};
+    for (int i = 0; i < 120; ++i) {
+        SceneObject* parent = next(3) == 0 ? made[next(static_cast<int>(made.size()))] : nullptr;
+        const Vec3 at{static_cast<float>(next(900) - 450), static_cast<float>(next(1400) - 700), 0};
+        const Vec3 size{static_cast<float>(20 + next(300)), static_cast<float>(20 + next(300)), 0};
+        SceneObject* o = t.button("b" + std::to_string(i), next(6), at, size, parent);
+        switch (next(8)) {
+            case 0:
+                o->getComponent<BoxCollider>()->setEnabled(false);
+                break;
+            case 1: {
+                auto* second = o->addComponent<BoxCollider>();
+                second->setCenter({static_cast<float>(next(200) - 100), 0, 0});
+                second->setSize({60, 60, 0});
+                break;
+            }
+            case 2:
+                if (next(2)) o->setActive(false);
+                break;
+            case 3:
+                t.w.destroy(o->getComponent<Sprite>());
+                break;
+            default:
+                break;
+        }
+        made.push_back(o);
+    }
+    t.w.step(0.1f);  // the destroyed sprites are gone
+    const auto agree = [&](const std::string& when) {
+        const std::vector<BoxCollider*> listed = tappableColliders(t.w);
+        EXPECT_EQ(listed, plainTappable(t.w, *t.camera)) << when;
+        for (SceneObject* o : t.w.allObjects())
+            for (BoxCollider* c : o->getComponents<BoxCollider>())
+                EXPECT_EQ(isTappable(t.w, *c),
+                          std::find(listed.begin(), listed.end(), c) != listed.end())
+                    << when << ": " << o->name();
+        return listed.size();
+    };
+    EXPECT_GT(agree("as built"), 10u);
+    // A wide window with bars and a moved view change what lies on the canvas.
+    t.camera->setScreenSize(1600, 900);
+    SceneObject* view = t.w.createObject("Camera");
+    view->setLocalPosition({0.3f, -0.2f, 0});
+    t.camera->setViewObject(view);
+    agree("after the view moved");
+}
