@@ -5,8 +5,7 @@
 // The rules in which single stages differ from the engine's default, set by the stage's
 // constructor. The defaults are a stage with none of them. Which stages set what:
 //   fileTapMask          stage 3 Keep; stages 5 and 6 AskStage
-//   wrongModePicture     stage 2 "WrongModePart1"; stage 4 "WrongModePart2"
-//   wrongModeEntryCost   stage 2 0.15; stage 4 0.2
+//   wrongMode            stage 2 "WrongModePart1", entry 0.15; stage 4 "WrongModePart2", 0.2
 //   filesTwins           stage 3 false
 //   laterChara3Picture   stages 5 to 9 true
 struct StageTraits {
@@ -18,10 +17,16 @@ struct StageTraits {
     };
     FileTapMask fileTapMask = FileTapMask::Idle;
 
-    // Wrong mode: the picture placed under the bottom layer (empty: none) and what entering it
-    // again costs (the first entry of a run is free).
-    std::string wrongModePicture;
-    float wrongModeEntryCost = 0;
+    // Wrong mode: the picture placed under the bottom layer (empty: none), what entering it
+    // again costs (the first entry of a run is free), and what finding the contradiction (hit)
+    // or missing it costs and plays (0 rows: the stage has no wrong mode).
+    struct WrongMode {
+        std::string picture;
+        float entryCost = 0;
+        float hitPower = 0, missPower = 0;
+        int hitRow = 0, missRow = 0;
+    };
+    WrongMode wrongMode;
 
     // A line of the twins (portraits 7, 8, 9) files their entry "Chara9".
     bool filesTwins = true;

@@ -78,8 +78,8 @@ void StgBase::setWrongModeStart() {
     GameManager* g = gm();
     platform::Sprite* power = powerGauge();
     const float v = power ? power->fillAmount() : 0.0f;
-    if (!traits.wrongModePicture.empty()) setBottomObj(traits.wrongModePicture, goWrongModeBg);
-    const float cost = traits.wrongModeEntryCost;
+    if (!traits.wrongMode.picture.empty()) setBottomObj(traits.wrongMode.picture, goWrongModeBg);
+    const float cost = traits.wrongMode.entryCost;
     // The first wrong mode of a run is free; later ones take the cost, down to 0 at most. A
     // preview: the hidden gauge changes when the answer's "Miss" commits fDownPower.
     if (bFirstWrongMode && power && cost > 0) power->setFillAmount(v - std::min(v, cost));

@@ -28,8 +28,6 @@ const platform::MessageTable& Stg2::messages() {
 }
 
 Stg2::Stg2() {
-    traits.wrongModePicture = "WrongModePart1";
-    traits.wrongModeEntryCost = 0.15f;
     features.saveBgAtSavePoint = true;
     frameFeatures.zoomCloseMaskDepth = kMaskDepthTalk;
     frameFeatures.zoomCloseEndsItemSelection = true;

@@ -28,6 +28,8 @@ class Stg2 : public TrialStage {
     static constexpr int kItemsPassedAfter = 263;
     static constexpr int kCharasPassedFrom = 240;
     static constexpr float kFileCost = 0.15f;
+    // What the contradiction picture costs from its second entry on.
+    static constexpr float kWrongModeEntryCost = 0.15f;
     static constexpr const char* kTopicsTitle = "―質問を選んでください―";
 
     Stg2();

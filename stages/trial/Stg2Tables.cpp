@@ -32,7 +32,12 @@ void Stg2::fillTables() {
          {{"証明できる", 386, -0.2f}, {"証明できない", 401, -0.2f}},
          0.2f},
     };
-    wrongMode = {kFileCost, -kFileCost, kRowContradiction, kRowWrongPoint};
+    traits.wrongMode = {.picture = "WrongModePart1",
+                        .entryCost = kWrongModeEntryCost,
+                        .hitPower = kFileCost,
+                        .missPower = -kFileCost,
+                        .hitRow = kRowContradiction,
+                        .missRow = kRowWrongPoint};
     endTalkRoutines = {{kRowSceneChange, {"scFadePackToTalk", 2.8f}}};
 
     itemCards = {

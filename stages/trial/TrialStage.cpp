@@ -71,8 +71,9 @@ const TrialQuestion* TrialStage::questionTitled(const std::string& title) const 
 StageRows TrialStage::routeRows() const {
     StageRows rows = StageFrame::routeRows();
     rows.endsMustBeRouted = true;
-    if (wrongMode.hitRow)
-        rows.stageTalks.insert(rows.stageTalks.end(), {wrongMode.hitRow, wrongMode.missRow});
+    if (traits.wrongMode.hitRow)
+        rows.stageTalks.insert(rows.stageTalks.end(),
+                               {traits.wrongMode.hitRow, traits.wrongMode.missRow});
     for (const TrialQuestion& q : questions) {
         rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
         for (const TrialQuestion::Answer& a : q.answers) rows.stageTalks.push_back(a.row);
@@ -219,7 +220,7 @@ void TrialStage::answerPresentation(int row) {
 // ---- wrong mode ---------------------------------------------------------------------------------
 
 void TrialStage::setWrongModeTrue() {
-    fDownPower = wrongMode.hitPower;
+    fDownPower = traits.wrongMode.hitPower;
     setWrongUseObj();
     setWrongModePos();
     if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
@@ -238,7 +239,7 @@ void TrialStage::setWrongModeTrue() {
 }
 
 void TrialStage::setWrongModeAnsOpt() {
-    fDownPower = wrongMode.missPower;
+    fDownPower = traits.wrongMode.missPower;
     if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
         ok->setSpriteName("Button_OK_off");
         ok->setEnabled(false);
@@ -247,10 +248,10 @@ void TrialStage::setWrongModeAnsOpt() {
         if (auto* collider = tap->getComponent<platform::BoxCollider>())
             collider->setEnabled(false);
     if (platform::Label* title = uilWrongModeTitle.get()) title->setEnabled(false);
-    int row = wrongMode.missRow;
+    int row = traits.wrongMode.missRow;
     if (bTriggerPoint) {
-        fDownPower = wrongMode.hitPower;
-        row = wrongMode.hitRow;
+        fDownPower = traits.wrongMode.hitPower;
+        row = traits.wrongMode.hitRow;
     }
     if (goWrongModeBg) {
         world().destroy(goWrongModeBg.get());

@@ -46,12 +46,6 @@ class TrialStage : public StageFrame {
     // ---- the stage's data (set by the stage's constructor) --------------------------------------
     TrialFeatures features;
     std::vector<TrialQuestion> questions;
-    // Wrong mode: what the contradiction found (hit) or missed costs, and the rows they play
-    // (stages 2 and 4; 0 rows: no wrong mode).
-    struct WrongModeRoute {
-        float hitPower = 0, missPower = 0;
-        int hitRow = 0, missRow = 0;
-    } wrongMode;
     // A new stage's file: the entries listed and the keys written.
     std::vector<std::string> startItems, startCharas;
 

@@ -49,7 +49,7 @@ struct WrongMode {
     ModeWorld t;
     ModeStage* s = nullptr;
     WrongMode(int stage, const char* picture) {
-        t.traits.wrongModePicture = picture;
+        t.traits.wrongMode.picture = picture;
         t.setTables(stage, stageTable({{{kColText, "Where is it?"}, {kColControl, "Mujyun"}}}));
         t.enter(stage);
         s = t.st();

@@ -101,8 +101,8 @@ TEST(StgBaseExits, WrongModeIsFreeTheFirstTimeAndThenCostsPowerNeverBelowZero) {
     for (const Case& c : cases) {
         SCOPED_TRACE("stage " + std::to_string(c.stage) + " power " + std::to_string(c.power));
         GameTestWorld t;
-        t.traits.wrongModePicture = c.pictureTemplate;
-        t.traits.wrongModeEntryCost = c.cost;
+        t.traits.wrongMode.picture = c.pictureTemplate;
+        t.traits.wrongMode.entryCost = c.cost;
         t.w.resources().addTemplate("WrongModePart1", picture("WrongModePart1"));
         t.w.resources().addTemplate("WrongModePart2", picture("WrongModePart2"));
         t.setTables(c.stage, stageTable({{{kColText, "Where is it?"}, {kColControl, "Mujyun"}}}));

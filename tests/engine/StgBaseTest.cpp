@@ -127,8 +127,8 @@ TEST(StgBase, SetMaskFollowsTheStagesFileTapRule) {
 TEST(StgBase, AStageWithNoOwnRulesHasTheDefaultOnes) {
     PlainStage stage;
     EXPECT_EQ(stage.traits.fileTapMask, StageTraits::FileTapMask::Idle);
-    EXPECT_EQ(stage.traits.wrongModePicture, "");
-    EXPECT_EQ(stage.traits.wrongModeEntryCost, 0.0f);
+    EXPECT_EQ(stage.traits.wrongMode.picture, "");
+    EXPECT_EQ(stage.traits.wrongMode.entryCost, 0.0f);
     EXPECT_TRUE(stage.traits.filesTwins);
     EXPECT_FALSE(stage.traits.laterChara3Picture);
 }
