@@ -19,84 +19,17 @@
 #include "app/Game.h"
 #include "platform/store/FileStore.h"
 #include "platform/store/FolderLock.h"
-
-extern char** environ;
+#include "tests/app/GentouProcess.h"
 
 namespace fs = std::filesystem;
+using apptest::gentou;
+using apptest::Outcome;
+using apptest::readBytes;
+using apptest::sourceDir;
+using apptest::spawnGentou;
+using apptest::TempDir;
 
 namespace {
-
-fs::path sourceDir() {
-    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
-    return fs::path(dir ? dir : GENTOU_SOURCE_DIR);
-}
-
-// Starts gentou with the arguments (no shell); its stdout and stderr go to `out` (-1: nowhere).
-pid_t spawnGentou(const std::vector<std::string>& args, int out) {
-    std::vector<std::string> owned{GENTOU_BINARY};
-    owned.insert(owned.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : owned) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (out >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-// Runs gentou to its end.
-Outcome gentou(const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    const pid_t pid = spawnGentou(args, fds[1]);
-    close(fds[1]);
-    Outcome r;
-    if (pid < 0) {
-        close(fds[0]);
-        return r;
-    }
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
-        r.output.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string readBytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        std::string tmpl = (fs::temp_directory_path() / "gentou-folder-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
 
 // What a save or a stray file would change: the store's bytes and inode, the folder's names.
 struct Snapshot {
