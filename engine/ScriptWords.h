@@ -8,7 +8,8 @@
 
 // The words of the script tables that the stage engine acts on, as the one list the talk
 // engine dispatches on, the table compiler accepts and the data checker proves the committed
-// tables against. Header-only, so the compiler builds without the engine.
+// tables against. The word lists are header-only, so the compiler builds without the engine;
+// only sharedSounds, which the engine's sound registry answers, is defined in engine/.
 namespace ScriptWords {
 
 // Column 6: what follows a row.

@@ -6,6 +6,7 @@
 #include "engine/Depths.h"
 #include "engine/GameManager.h"
 #include "engine/ScriptRow.h"
+#include "engine/ScriptWords.h"
 #include "platform/core/World.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
@@ -21,10 +22,6 @@ constexpr const char* kGrayScreen = "GrayScreen(Clone)";
 constexpr const char* kOpenFile = "File(Clone)";
 constexpr const char* kDetailButton = "ZmPicDetailButton";
 constexpr int kPickUpSlots = 5;
-
-void setActive(platform::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
 
 }  // namespace
 
@@ -104,6 +101,12 @@ StageRows StageFrame::routeRows() const {
     rows.stageTalks.insert(rows.stageTalks.end(), iGameOverRows.begin(), iGameOverRows.end());
     rows.savePoints = iMaxSavePoint;
     rows.gameOverRows = iGameOverRows;
+    // The row setGameOver plays is proven even if a stage leaves it out of its list.
+    if (iGameOverRow && std::find(iGameOverRows.begin(), iGameOverRows.end(), iGameOverRow) ==
+                            iGameOverRows.end()) {
+        rows.stageTalks.push_back(iGameOverRow);
+        rows.gameOverRows.push_back(iGameOverRow);
+    }
     for (const auto& [row, routine] : endTalkRoutines) rows.routedEnds.push_back(row);
     return rows;
 }
@@ -134,6 +137,18 @@ void StageFrame::resumeAtSavePoint() {
 void StageFrame::startFirstTalk() {
     startRoutine("scTalkStart");
     holdButtonsUntilTalk();
+}
+
+void StageFrame::saveNewStagePosition(int place) {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    pp->setPPTalk(1);
+    pp->setPPBg(place);
+}
+
+void StageFrame::startEndTalkRoutine(int row) {
+    if (const auto it = endTalkRoutines.find(row); it != endTalkRoutines.end())
+        startRoutine(it->second.first, it->second.second);
 }
 
 platform::Routine StageFrame::scTalkStart() {
@@ -167,7 +182,8 @@ bool StageFrame::replaysRow(int row) const {
     if (row <= 0) return false;
     const RowCells cells(strStgLoadText, row);
     const Cell control = cells[ScriptColumn::kColControl];
-    return control && !control->empty() && *control != "StgEnd";
+    return control && *control != ScriptWords::Control::kEnd &&
+           *control != ScriptWords::Control::kStageEnd;
 }
 
 void StageFrame::loadTalk() {

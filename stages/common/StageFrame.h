@@ -111,6 +111,10 @@ class StageFrame : public StgBase {
     virtual void afterResumedPlace() {}
     // A new stage's first talk, with the main buttons held until it starts.
     void startFirstTalk();
+    // A new stage's position: row 1 at the place.
+    void saveNewStagePosition(int place);
+    // The routine the stage starts at the end of the row's talk, if it lists one.
+    void startEndTalkRoutine(int row);
 
     // The save point a resume goes back to: the last listed row whose "Talk"+row key holds its
     // row (a key holding anything else was not written by a save point: logged and ignored);
@@ -129,6 +133,10 @@ class StageFrame : public StgBase {
 
     // The sprite of an object, or nullptr.
     static platform::Sprite* spriteOf(platform::SceneObject* o);
+    // Nothing for none.
+    static void setActive(platform::SceneObject* o, bool on) {
+        if (o) o->setActive(on);
+    }
     void setGrayScreenDepth(int depth);
     // A gray screen that stands goes over the zoom view's.
     void setGrayOverZoom();

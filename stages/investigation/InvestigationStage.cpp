@@ -31,10 +31,6 @@ constexpr std::array<PlaceName, 7> kPlaces = {{{1, "Kyousitu"},
                                                {6, "Syoukouguti"},
                                                {7, "Nakaniwa"}}};
 
-void setActive(platform::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 }  // namespace
 
 const platform::MessageTable& InvestigationStage::messages() {
@@ -93,10 +89,7 @@ void InvestigationStage::readThinkFlags() {
 void InvestigationStage::beginNewStage() {
     fileStartingEvidence();
     const int start = features.startPlace;
-    if (PPManager* pp = PPManager::instance()) {
-        pp->setPPTalk(1);
-        pp->setPPBg(start);
-    }
+    saveNewStagePosition(start);
     iNowBg = start;
     setBottomObj(placeBackground(start));
     setPlace();
@@ -459,9 +452,7 @@ void InvestigationStage::setEndTalkGetItem(const Args& strArrArg) {
 
 void InvestigationStage::setEndTalkSpecialProcessing(const Args& strArrArg) {
     const std::optional<int> row = argNumber(strArrArg, 0);
-    if (!row) return;
-    if (const auto it = endTalkRoutines.find(*row); it != endTalkRoutines.end())
-        startRoutine(it->second.first, it->second.second);
+    if (row) startEndTalkRoutine(*row);
 }
 
 void InvestigationStage::setEndTalkAfterChara() {

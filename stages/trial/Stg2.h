@@ -28,8 +28,10 @@ class Stg2 : public TrialStage {
     static constexpr int kItemsPassedAfter = 263;
     static constexpr int kCharasPassedFrom = 240;
     static constexpr float kFileCost = 0.15f;
-    // What the contradiction picture costs from its second entry on.
+    // What the contradiction picture costs from its second entry on, and what its answer gives
+    // back (found) or takes (missed).
     static constexpr float kWrongModeEntryCost = 0.15f;
+    static constexpr float kWrongModeStake = 0.15f;
     static constexpr const char* kTopicsTitle = "―質問を選んでください―";
 
     Stg2();

@@ -34,8 +34,8 @@ void Stg2::fillTables() {
     };
     traits.wrongMode = {.picture = "WrongModePart1",
                         .entryCost = kWrongModeEntryCost,
-                        .hitPower = kFileCost,
-                        .missPower = -kFileCost,
+                        .hitPower = kWrongModeStake,
+                        .missPower = -kWrongModeStake,
                         .hitRow = kRowContradiction,
                         .missRow = kRowWrongPoint};
     endTalkRoutines = {{kRowSceneChange, {"scFadePackToTalk", 2.8f}}};

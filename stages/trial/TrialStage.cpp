@@ -17,10 +17,6 @@ namespace {
 constexpr const char* kCourtMusic = "saiban";
 constexpr const char* kPresentButton = "TeijiButton";
 
-void setActive(platform::SceneObject* o, bool on) {
-    if (o) o->setActive(on);
-}
-
 }  // namespace
 
 const platform::MessageTable& TrialStage::messages() {
@@ -107,10 +103,7 @@ void TrialStage::StartStg() {
         listChara.push_back(chara);
         saveEntry(chara);
     }
-    if (PPManager* pp = PPManager::instance()) {
-        pp->setPPTalk(1);
-        pp->setPPBg(kCourtPlace);
-    }
+    saveNewStagePosition(kCourtPlace);
     setPlace();
     startFirstTalk();
 }
@@ -270,9 +263,7 @@ void TrialStage::setEndTalkOption(const Args& strArrArg) {
     const std::optional<int> row = argNumber(strArrArg, 0);
     if (GameManager* g = gm()) setActive(g->C_TalkObj.goParrent.get(), false);
     endTalk(row.value_or(0));
-    if (!row) return;
-    if (const auto it = endTalkRoutines.find(*row); it != endTalkRoutines.end())
-        startRoutine(it->second.first, it->second.second);
+    if (row) startEndTalkRoutine(*row);
 }
 
 // ---- evidence -----------------------------------------------------------------------------------

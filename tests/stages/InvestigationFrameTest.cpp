@@ -9,6 +9,7 @@
 #include "engine/ScriptRow.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
+#include "services/AudioManager.h"
 #include "stages/investigation/InvestigationStage.h"
 #include "tests/engine/GameTestWorld.h"
 
@@ -327,6 +328,47 @@ TEST(InvestigationFrame, AMoveIsPreviewedWhenTheMenuOpensAndCommittedOnArrival) 
     EXPECT_FLOAT_EQ(hidden->fillAmount(), 0.95f);
     EXPECT_FLOAT_EQ(t.store.getFloat("Power"), 0.95f);
     EXPECT_EQ(s->iNowBg, 3);
+}
+
+// What a move costs is the stage's: previewed at the menu, committed on arrival, or nothing.
+TEST(InvestigationFrame, AMoveCostsWhatTheStageSays) {
+    for (const float cost : {0.0f, 0.1f}) {
+        SCOPED_TRACE(cost);
+        FrameWorld t;
+        t.configure = [&](FrameStage& s) { s.features.moveCost = cost; };
+        t.enter(1);
+        FrameStage* s = t.st();
+        auto* shown = t.gm()->goPowerGauge->getComponent<platform::Sprite>();
+        auto* hidden = t.gm()->goPowerGaugeHide->getComponent<platform::Sprite>();
+        s->setMoveMenu();
+        EXPECT_FLOAT_EQ(shown->fillAmount(), 1.0f - cost);
+        s->moveStg({"3"});
+        t.run.seconds(1.2);
+        EXPECT_EQ(s->iNowBg, 3);
+        EXPECT_FLOAT_EQ(hidden->fillAmount(), 1.0f - cost);
+    }
+}
+
+// A new stage begins at its start place, saved as "Bg", with its music registered and its first
+// track playing.
+TEST(InvestigationFrame, ANewStageBeginsAtItsStartPlaceWithItsMusic) {
+    FrameWorld t;
+    t.configure = [&](FrameStage& s) {
+        s.features.startPlace = 2;
+        s.strMusic = {"tansaku", "kanasimi"};
+        s.strStartMusic = "kanasimi";
+    };
+    t.enter(1);
+    FrameStage* s = t.st();
+    EXPECT_EQ(s->iNowBg, 2);
+    EXPECT_EQ(t.store.getInt("Bg"), 2);
+    EXPECT_NE(t.w.find("Bg02(Clone)"), nullptr);
+    EXPECT_EQ(t.w.find("Bg01(Clone)"), nullptr);
+    AudioManager* audio = AudioManager::instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NE(audio->findSlot("tansaku"), nullptr);
+    EXPECT_NE(audio->findSlot("kanasimi"), nullptr);
+    EXPECT_EQ(s->strNowBGM, "kanasimi");
 }
 
 // ---- the card view ------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
+#include "engine/ScriptColumns.h"
 #include "engine/SpeakerTable.h"
 #include "engine/StgBase.h"
 #include "platform/core/Log.h"
@@ -284,23 +285,27 @@ MyLib::CsvGrid oneRow(int column, const std::string& value) {
 TEST(DataCheckTables, EachNamedWordIsOneTheEngineActsOn) {
     const std::string speaker(SpeakerTable::entries().front().key);
     const TableCase cases[] = {
-        {1, speaker, ""},
-        {1, "99", "speaker key \"99\" is not in the speaker table"},
-        {1, "0" + speaker, "is not in the speaker table"},  // keys are exact strings
-        {7, "quake", ""},
-        {7, "Quake", "effect \"Quake\" is not an effect word the engine knows"},
-        {8, "get", ""},
-        {8, "mystery", ""},  // a stage's track, played like a sound effect
-        {8, "no", ""},
-        {8, "button", "sound \"button\" is not one the engine plays"},  // registered, never played
-        {8, "gett", "sound \"gett\" is not one the engine plays"},
-        {13, "kanasimi", ""},
-        {13, "no", ""},
-        {13, "title2", "music \"title2\" is not a track the engine plays"},
-        {11, "fixture_still", ""},
-        {11, "nowhere", "still \"nowhere\" has no template Bg_still/nowhere.json"},
-        {12, "fixture_still", ""},
-        {12, "../CSV/common", "background \"../CSV/common\" has no template"},
+        {ScriptColumn::kColSpeaker, speaker, ""},
+        {ScriptColumn::kColSpeaker, "99", "speaker key \"99\" is not in the speaker table"},
+        {ScriptColumn::kColSpeaker, "0" + speaker,
+         "is not in the speaker table"},  // keys are exact strings
+        {ScriptColumn::kColEffect, "quake", ""},
+        {ScriptColumn::kColEffect, "Quake",
+         "effect \"Quake\" is not an effect word the engine knows"},
+        {ScriptColumn::kColSound, "get", ""},
+        {ScriptColumn::kColSound, "mystery", ""},  // a stage's track, played like a sound effect
+        {ScriptColumn::kColSound, "no", ""},
+        {ScriptColumn::kColSound, "button",
+         "sound \"button\" is not one the engine plays"},  // registered, never played
+        {ScriptColumn::kColSound, "gett", "sound \"gett\" is not one the engine plays"},
+        {ScriptColumn::kColMusic, "kanasimi", ""},
+        {ScriptColumn::kColMusic, "no", ""},
+        {ScriptColumn::kColMusic, "title2", "music \"title2\" is not a track the engine plays"},
+        {ScriptColumn::kColStill, "fixture_still", ""},
+        {ScriptColumn::kColStill, "nowhere",
+         "still \"nowhere\" has no template Bg_still/nowhere.json"},
+        {ScriptColumn::kColBg, "fixture_still", ""},
+        {ScriptColumn::kColBg, "../CSV/common", "background \"../CSV/common\" has no template"},
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.column) + " = " + c.value);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ScriptColumns.h"
 #include "tests/tools/GridReader.h"
 #include "tools/tablec/Compiler.h"
 #include "tools/tablec/CsvWriter.h"
@@ -10,6 +11,7 @@
 
 namespace {
 
+using namespace ScriptColumn;
 using gridreader::Cell;
 using gridreader::readGrid;
 
@@ -72,22 +74,51 @@ TEST(TablecCompile, ReadsBackAsTheIntendedGrid) {
     ASSERT_EQ(grid.width, 16u);
     ASSERT_EQ(grid.rows.size(), 8u);
 
-    // clang-format off
     const std::vector<std::vector<Cell>> expected = {
-        row({{0, "text"}, {1, "speaker"}, {2, "face"}, {3, "pose"}, {4, "hand"}, {5, "save"},
-             {6, "control"}, {7, "effect"}, {8, "se"}, {9, "speed"}, {10, "portrait2"},
-             {11, "still"}, {12, "bg"}, {13, "music"}, {14, "prompt"}, {15, "chartab"}}),
+        row({{kColText, "text"},
+             {kColSpeaker, "speaker"},
+             {kColFace, "face"},
+             {kColPose, "pose"},
+             {kColHand, "hand"},
+             {kColSave, "save"},
+             {kColControl, "control"},
+             {kColEffect, "effect"},
+             {kColSound, "se"},
+             {kColSpeed, "speed"},
+             {kColSpeaker2, "portrait2"},
+             {kColStill, "still"},
+             {kColBg, "bg"},
+             {kColMusic, "music"},
+             {kColPrompt, "prompt"},
+             {kColPersonFirst, "chartab"}}),
         row({}),
-        row({{0, "扉を開ける。"}, {1, "1"}, {2, "3"}, {5, "1"}, {6, "Next"}, {8, "door"},
-             {13, "tansaku"}}),
-        row({{0, "揺れた！"}, {1, "1"}, {2, "3"}, {3, "2"}, {4, "1"}, {6, "Next"}, {7, "quake"},
-             {9, "Low"}, {10, "8"}, {11, "still_child"}, {12, "bg_room"}}),
-        row({{1, "5"}, {2, "3"}, {6, "Teiji"}, {14, "証拠は, どれ?"}, {15, "1"}}),
-        row({{0, "終わり。@またね"}, {1, "1"}}),
+        row({{kColText, "扉を開ける。"},
+             {kColSpeaker, "1"},
+             {kColFace, "3"},
+             {kColSave, "1"},
+             {kColControl, "Next"},
+             {kColSound, "door"},
+             {kColMusic, "tansaku"}}),
+        row({{kColText, "揺れた！"},
+             {kColSpeaker, "1"},
+             {kColFace, "3"},
+             {kColPose, "2"},
+             {kColHand, "1"},
+             {kColControl, "Next"},
+             {kColEffect, "quake"},
+             {kColSpeed, "Low"},
+             {kColSpeaker2, "8"},
+             {kColStill, "still_child"},
+             {kColBg, "bg_room"}}),
+        row({{kColSpeaker, "5"},
+             {kColFace, "3"},
+             {kColControl, "Teiji"},
+             {kColPrompt, "証拠は, どれ?"},
+             {kColPersonFirst, "1"}}),
+        row({{kColText, "終わり。@またね"}, {kColSpeaker, "1"}}),
         row({}),
-        row({{0, "おしまい"}, {6, "StgEnd"}}),
+        row({{kColText, "おしまい"}, {kColControl, "StgEnd"}}),
     };
-    // clang-format on
     for (size_t r = 0; r < expected.size(); ++r)
         EXPECT_EQ(grid.rows[r], expected[r]) << "row " << r;
 }
@@ -102,9 +133,9 @@ TEST(TablecCompile, FillsGapsWithBlankRowsThatEndATalk) {
     for (size_t r : {1u, 2u, 5u, 6u, 7u}) {
         EXPECT_EQ(grid.rows[r], row({})) << "row " << r;  // control word present and empty
     }
-    EXPECT_EQ(*grid.at(3, 6), "Next");
-    EXPECT_EQ(*grid.at(4, 6), "");
-    EXPECT_EQ(*grid.at(8, 0), "c");
+    EXPECT_EQ(*grid.at(3, kColControl), "Next");
+    EXPECT_EQ(*grid.at(4, kColControl), "");
+    EXPECT_EQ(*grid.at(8, kColText), "c");
 }
 
 TEST(TablecCompile, EveryLineEndsWithCrLfAndHoldsSixteenCells) {
@@ -133,10 +164,10 @@ TEST(TablecCompile, EveryLineEndsWithCrLfAndHoldsSixteenCells) {
         for (size_t c = 0; c < grid.width; ++c)
             EXPECT_TRUE(grid.at(r, c).has_value()) << r << "," << c;
     }
-    EXPECT_EQ(*grid.at(1, 0), "he said \"a,b\" and \"c\"");
-    EXPECT_EQ(*grid.at(2, 0), "\"quoted, all\"");
-    EXPECT_EQ(*grid.at(3, 0), ",");
-    EXPECT_EQ(*grid.at(5, 14), "who, \"why\"");
+    EXPECT_EQ(*grid.at(1, kColText), "he said \"a,b\" and \"c\"");
+    EXPECT_EQ(*grid.at(2, kColText), "\"quoted, all\"");
+    EXPECT_EQ(*grid.at(3, kColText), ",");
+    EXPECT_EQ(*grid.at(5, kColPrompt), "who, \"why\"");
 }
 
 // Written into the first, a middle and the last column, where the reader drops a line's last
