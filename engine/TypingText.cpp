@@ -73,7 +73,7 @@ void TypingText::textshow(float dt) {
             strViewText.append(next);
         if (label) {
             // The label still holds what was typed so far unless something else wrote it.
-            if (label == labelTyped_ && label->textWrites() == labelWrites_ &&
+            if (label == labelTyped_.get() && label->textWrites() == labelWrites_ &&
                 label->text().size() == shownBefore)
                 label->appendText(std::string_view(strViewText).substr(shownBefore));
             else

@@ -39,6 +39,7 @@ class TypingText : public platform::Component {
     size_t nextByte_ = 0;
     // The label this typewriter wrote last and its write count then: unchanged, it still holds
     // strViewText and the next character is appended.
-    const platform::Label* labelTyped_ = nullptr;
+    // A handle, so a label freed and another made at the same address is never taken for it.
+    platform::Ref<platform::Label> labelTyped_;
     uint64_t labelWrites_ = 0;
 };
