@@ -45,6 +45,8 @@ float clampSeconds(float v, float fallback, const char* what, Log& log) {
 
 AdSettings AdSettings::fromEnvironment(const Lookup& lookup, Log& log) {
     AdSettings s;
+    s.sdkKey = kDefaultSdkKey;
+    s.rewardedAdUnitId = kDefaultUnitId;
     auto text = [&](const char* name) -> std::optional<std::string> {
         const char* v = lookup ? lookup(name) : nullptr;
         if (!v) return std::nullopt;

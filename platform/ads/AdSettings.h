@@ -2,20 +2,27 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/Log.h"
 
 namespace platform {
 
 // The configuration of the rewarded-video service, read by the app from its options or the
-// environment; no key or unit id is written in the code. The rest tunes the simulated SDK
-// (the desktop default) and lets tests make it slow, never ready or failing.
+// environment. The key and unit id are settings; their defaults are this game's own values for
+// the simulated service, so a plain launch offers videos. The rest tunes the simulated SDK (the
+// desktop default) and lets tests make it slow, never ready or failing.
 struct AdSettings {
     static constexpr float kDefaultReadyDelaySeconds = 1.0f;
     static constexpr float kDefaultVideoSeconds = 5.0f;
     static constexpr float kMaxSeconds = 600.0f;
     static constexpr size_t kUnitIdLength = 16;
     static constexpr size_t kSdkKeyLength = 86;
+    // What an unset GENTOU_AD_UNIT_ID / GENTOU_AD_SDK_KEY reads as.
+    static constexpr std::string_view kDefaultUnitId = "67e9709e5a1d0c01";
+    static constexpr std::string_view kDefaultSdkKey =
+        "gentou-simulated-rewarded-video-000000000000000000000000000000000000000000000000000001";
+    static_assert(kDefaultUnitId.size() == kUnitIdLength && kDefaultSdkKey.size() == kSdkKeyLength);
 
     std::string sdkKey;
     std::string rewardedAdUnitId;
@@ -35,7 +42,8 @@ struct AdSettings {
     static constexpr const char* kEnvFailToDisplay = "GENTOU_AD_FAIL_DISPLAY";
 
     // Reads the variables above through `lookup` (std::getenv in the app; null for unset).
-    // A value that does not parse is logged and the default kept.
+    // A value that does not parse is logged and the default kept; an unset key or unit id reads
+    // as its default.
     using Lookup = std::function<const char*(const char*)>;
     static AdSettings fromEnvironment(const Lookup& lookup, Log& log);
 

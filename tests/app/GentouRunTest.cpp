@@ -24,6 +24,8 @@ TEST(Gentou, HeadlessReachesTheTitleAndKeepsTheStoreInTheDataDir) {
     EXPECT_NE(r.output.find("120 frames"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("scene Title"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(", 0 errors logged"), std::string::npos) << r.output;
+    // The ad settings' defaults are well formed: a plain launch offers videos and warns of nothing.
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 
     // The quit call wrote the counters, into the folder asked for.
     ASSERT_TRUE(fs::is_regular_file(saves / "prefs.json")) << r.output;
@@ -101,6 +103,7 @@ TEST(Gentou, AutoplayPlaysEveryRouteAndReportsEachStage) {
     EXPECT_NE(r.output.find("stage 1: game over reached as planned"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("every route played"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("[warning]"), std::string::npos) << r.output;
 }
 
 TEST(Gentou, AutoplayFailsOnARouteThatCannotBePlayed) {

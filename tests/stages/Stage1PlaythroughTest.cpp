@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/StgBase.h"
+#include "platform/ads/AdSettings.h"
 #include "platform/core/World.h"
 #include "platform/ui/Sprite.h"
 #include "tests/stages/PlayWorld.h"
@@ -119,11 +120,30 @@ TEST(Stage1Playthrough, SpendingThePowerOnMovesEndsInTheGameOver) {
     std::string error;
     ASSERT_TRUE(p.play("new-game", error)) << error;
     p.player.onMark = [&](const std::string& mark) {
-        if (mark == "spent") {
+        StgBase* s = p.stage();
+        EXPECT_NE(s, nullptr) << mark;
+        if (!s) return false;
+        if (mark == "offered") {
+            EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.3f);
+            EXPECT_TRUE(s->bAdOrvidVideo) << "the band offers the video";
+            EXPECT_FALSE(s->bDead);
+        } else if (mark == "declined") {
+            EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.25f);
+            EXPECT_FALSE(s->bAdOrvidVideo);
+            EXPECT_EQ(p.w().find("OrvidAdsPopUp(Clone)"), nullptr) << "the pop-up is gone";
+            EXPECT_FALSE(s->bDead || s->bGameOverTextStart)
+                << "declining in the band costs nothing";
+        } else if (mark == "empty") {
             EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.0f);
-            StgBase* s = p.stage();
-            EXPECT_TRUE(s && s->bDead);
-            EXPECT_TRUE(s && s->bGameOverTextStart) << "the arrival played the game-over row";
+            EXPECT_TRUE(s->bDead);
+            EXPECT_TRUE(s->bAdOrvidVideo) << "the zero offer stands";
+            EXPECT_FALSE(s->bGameOverTextStart) << "the offer holds the game over back";
+            EXPECT_EQ(p.value("Talk150"), "");
+        } else if (mark == "spent") {
+            EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.0f);
+            EXPECT_TRUE(s->bDead);
+            EXPECT_FALSE(s->bAdOrvidVideo);
+            EXPECT_TRUE(s->bGameOverTextStart) << "declining at zero plays the game-over row";
             EXPECT_EQ(p.value("Talk150"), "150");
         }
         return true;
@@ -131,6 +151,41 @@ TEST(Stage1Playthrough, SpendingThePowerOnMovesEndsInTheGameOver) {
     ASSERT_TRUE(p.play("stg1-gameover", error)) << error;
     EXPECT_EQ(p.w().sceneName(), "GameOver");
     EXPECT_EQ(p.value("ClearStgNum"), "0");
+    EXPECT_EQ(p.errors(), std::vector<std::string>{});
+}
+
+TEST(Stage1Playthrough, WatchingTheOfferedVideoAtZeroRefillsTheGaugeAndPlayGoesOn) {
+    PlayWorld p;
+    std::string error;
+    ASSERT_TRUE(p.play("new-game", error)) << error;
+    p.player.onMark = [](const std::string& mark) { return mark != "empty"; };
+    EXPECT_FALSE(p.play("stg1-gameover", error));
+    StgBase* s = p.stage();
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->bDead && s->bAdOrvidVideo);
+
+    ASSERT_TRUE(p.player.tapWhenTappable("OrvidAdsPopUp(Clone)/btn"));
+    // The simulated video plays for its length; then the reward and its pop-up.
+    p.run.seconds(platform::AdSettings::kDefaultVideoSeconds + 1.0);
+    EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.3f) << "the refill is saved";
+    auto fill = [&](const char* name) {
+        platform::SceneObject* o = p.w().find(name);
+        auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr;
+        return sprite ? sprite->fillAmount() : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(fill("Exp"), 0.3f);
+    EXPECT_FALSE(s->bDead || s->bAdOrvidVideo || s->bGameOverTextStart);
+    ASSERT_TRUE(p.player.tapWhenTappable("OrvidAdsPopUpComp(Clone)/btn"));
+
+    // She walks on with the refill: the next move costs 0.05 and plays no game over.
+    ASSERT_TRUE(p.player.tapWhenTappable("MoveMenuButton"));
+    ASSERT_TRUE(p.player.tapWhenTappable("Place2"));
+    p.run.seconds(1.5);
+    EXPECT_FLOAT_EQ(std::stof(p.value("Power")), 0.25f);
+    EXPECT_FALSE(s->bDead || s->bGameOverTextStart);
+    EXPECT_TRUE(s->bAdOrvidVideo) << "0.25 lies in the band: offered again";
+    EXPECT_EQ(p.value("Talk150"), "");
+    EXPECT_EQ(p.w().sceneName(), "Game");
     EXPECT_EQ(p.errors(), std::vector<std::string>{});
 }
 

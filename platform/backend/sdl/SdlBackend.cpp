@@ -69,6 +69,10 @@ struct SdlBackend::Impl {
     bool quit = false;
     bool quitCalled = false;
     bool redraw = true;  // the window needs the whole picture
+    // Kept here rather than read from the window flags: without a window manager SDL's own
+    // fullscreen never takes effect, yet the flags and sizes claim it did.
+    bool fullscreen = false;
+    SDL_Rect windowed{};  // the window as it was before fullscreen
     std::chrono::steady_clock::time_point lastPresent{};
 
     Impl(World& w, const BackendOptions& o) : world(w), options(o), clock(o.fixedFrameTime) {}
@@ -82,7 +86,13 @@ struct SdlBackend::Impl {
         if (window) SDL_DestroyWindow(window);
     }
 
+    // What the window really shows: its surface, made at the size the window system reports.
     void pixelSize(int& w, int& h) const {
+        if (const SDL_Surface* s = SDL_GetWindowSurface(window); s && s->w > 0 && s->h > 0) {
+            w = s->w;
+            h = s->h;
+            return;
+        }
         SDL_GetWindowSizeInPixels(window, &w, &h);
         if (w <= 0 || h <= 0) SDL_GetWindowSize(window, &w, &h);
     }
@@ -113,10 +123,31 @@ struct SdlBackend::Impl {
         if (!now) clock.resync();  // time away from the window is no game time
     }
 
-    void toggleFullscreen() {
-        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-            world.log().warning(std::string("fullscreen: ") + SDL_GetError());
+    // A borderless window moved and sized over its display: the window system only has to
+    // move and resize a window, which it does with or without a window manager.
+    void setFullscreen(bool on) {
+        if (on == fullscreen) return;
+        if (on) {
+            SDL_Rect screen{};
+            const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+            if (SDL_GetDisplayBounds(display, &screen) != 0 || screen.w <= 0 || screen.h <= 0) {
+                world.log().warning(std::string("fullscreen: ") + SDL_GetError());
+                return;
+            }
+            SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+            SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+            SDL_RaiseWindow(window);
+        } else {
+            SDL_SetWindowBordered(window, SDL_TRUE);
+            SDL_SetWindowSize(window, windowed.w, windowed.h);
+            SDL_SetWindowPosition(window, windowed.x, windowed.y);
+        }
+        fullscreen = on;
+        redraw = true;
+        if (painter) painter->invalidate();
     }
 
     void handleEvents(UiCamera* cam) {
@@ -144,9 +175,8 @@ struct SdlBackend::Impl {
                 redraw = true;
                 painter->invalidate();
             }
-            if (a.toggleFullscreen) toggleFullscreen();
-            if (a.leaveFullscreen && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
-                toggleFullscreen();
+            if (a.toggleFullscreen) setFullscreen(!fullscreen);
+            if (a.leaveFullscreen) setFullscreen(false);
         }
         // Once for the whole batch: a window that flickers hidden and shown again in one go (as
         // some window systems do when it opens) never pauses the game.
@@ -258,8 +288,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(World& world, const BackendOptions&
 
     int w = 0, h = 0;
     windowSizeFor(options, w, h);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!impl->window) {
@@ -280,6 +309,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(World& world, const BackendOptions&
     impl->text = std::make_unique<TextRenderer>(std::move(face), world.log());
     impl->images = std::make_unique<SpriteImages>(options.spritesDir, world.log());
     impl->painter = std::make_unique<WidgetRenderer>(impl->canvas, *impl->text, *impl->images);
+    // Opened as a window first, so that leaving fullscreen has a window to come back to.
+    if (options.fullscreen) impl->setFullscreen(true);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
 }
 
@@ -367,7 +398,18 @@ int SdlBackend::windowHeight() const {
     return h;
 }
 bool SdlBackend::isFullscreen() const {
-    return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return impl_->fullscreen;
+}
+SdlBackend::Rect SdlBackend::windowRect() const {
+    Rect r;
+    SDL_GetWindowPosition(impl_->window, &r.x, &r.y);
+    SDL_GetWindowSize(impl_->window, &r.width, &r.height);
+    return r;
+}
+SdlBackend::Rect SdlBackend::displayRect() const {
+    SDL_Rect b{};
+    SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(impl_->window)), &b);
+    return {b.x, b.y, b.w, b.h};
 }
 void SdlBackend::setWindowSize(int width, int height) {
     SDL_SetWindowSize(impl_->window, width, height);
@@ -394,7 +436,7 @@ void SdlBackend::pushPointerMove(float x, float y) {
     impl_->push(e);
 }
 
-void SdlBackend::pushKey(Key key) {
+void SdlBackend::pushKey(Key key, KeyMotion motion) {
     SDL_Keycode code = SDLK_SPACE;
     switch (key) {
         case Key::Space:
@@ -410,15 +452,19 @@ void SdlBackend::pushKey(Key key) {
             code = SDLK_ESCAPE;
             break;
     }
-    for (Uint32 type : {static_cast<Uint32>(SDL_KEYDOWN), static_cast<Uint32>(SDL_KEYUP)}) {
+    auto send = [&](Uint32 type, bool repeat) {
         SDL_Event e{};
         e.type = type;
+        e.key.repeat = repeat ? 1 : 0;
         e.key.windowID = SDL_GetWindowID(impl_->window);
         e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.key.keysym.sym = code;
         e.key.keysym.scancode = SDL_GetScancodeFromKey(code);
         impl_->push(e);
-    }
+    };
+    if (motion == KeyMotion::Tap || motion == KeyMotion::Down) send(SDL_KEYDOWN, false);
+    if (motion == KeyMotion::Repeat) send(SDL_KEYDOWN, true);
+    if (motion == KeyMotion::Tap || motion == KeyMotion::Up) send(SDL_KEYUP, false);
 }
 
 void SdlBackend::pushWindowChange(WindowChange change) {

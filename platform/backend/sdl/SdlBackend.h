@@ -38,6 +38,9 @@ struct BackendOptions {
 
 // Events the tests put into SDL's own queue, as the window system would.
 enum class Key { Space, Enter, F11, Escape };
+// A press and its release; the press alone (held), the release alone, or a press SDL flags as
+// its own auto-repeat.
+enum class KeyMotion { Tap, Down, Up, Repeat };
 enum class MouseButton { Left, Right };
 enum class WindowChange { FocusLost, FocusGained, Hidden, Shown, Minimized, Restored };
 
@@ -109,8 +112,17 @@ class SdlBackend {
     int pixelHeight() const;
     int windowWidth() const;
     int windowHeight() const;
+    // Our own fullscreen state: a borderless window over the whole display, with or without a
+    // window manager; leaving it brings back the window's size and position from before.
     bool isFullscreen() const;
     void setWindowSize(int width, int height);
+    // The window's place and size in window units, and the display it is on.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    Rect windowRect() const;
+    Rect displayRect() const;
 
     // Events through SDL's queue, handled by the next frame like the player's own.
     // A click (press and release) at a window point.
@@ -118,7 +130,7 @@ class SdlBackend {
     // A press at one point, the pointer moving, and the release at another.
     void pushDrag(float fromX, float fromY, float toX, float toY);
     void pushPointerMove(float x, float y);
-    void pushKey(Key key);
+    void pushKey(Key key, KeyMotion motion = KeyMotion::Tap);
     void pushWindowChange(WindowChange change);
     void pushQuit();
 

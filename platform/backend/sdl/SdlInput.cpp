@@ -8,6 +8,26 @@
 
 namespace platform::sdl {
 
+bool SdlInput::isHeld(int keycode) const {
+    const auto it = keys_.find(keycode);
+    return it != keys_.end() && it->second.held;
+}
+
+bool SdlInput::press(int keycode, bool flaggedRepeat, uint32_t timestamp) {
+    const auto it = keys_.find(keycode);
+    const bool known = it != keys_.end();
+    const bool repeat = flaggedRepeat || (known && it->second.held) ||
+                        (known && timestamp - it->second.releasedAt <= kRepeatPairMs);
+    keys_[keycode].held = true;
+    return !repeat;
+}
+
+void SdlInput::release(int keycode, uint32_t timestamp) {
+    KeyState& k = keys_[keycode];
+    k.held = false;
+    k.releasedAt = timestamp;
+}
+
 void SdlInput::handle(const SDL_Event& event, UiCamera* camera, float pixelsPerWindowX,
                       float pixelsPerWindowY, Actions& actions) {
     auto toPixels = [&](int x, int y) {
@@ -36,15 +56,19 @@ void SdlInput::handle(const SDL_Event& event, UiCamera* camera, float pixelsPerW
             break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = event.key.keysym.sym;
+            if (!press(key, event.key.repeat != 0, event.key.timestamp)) break;
             if (key == SDLK_F11) {
-                if (!event.key.repeat) actions.toggleFullscreen = true;
+                actions.toggleFullscreen = true;
             } else if (key == SDLK_ESCAPE) {
                 actions.leaveFullscreen = true;
             } else if (key == SDLK_SPACE || key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-                if (!event.key.repeat && camera) camera->pressDefault();
+                if (camera) camera->pressDefault();
             }
             break;
         }
+        case SDL_KEYUP:
+            release(event.key.keysym.sym, event.key.timestamp);
+            break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_LEAVE:
@@ -54,6 +78,7 @@ void SdlInput::handle(const SDL_Event& event, UiCamera* camera, float pixelsPerW
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     unfocused_ = true;
                     pressed_ = false;
+                    keys_.clear();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     unfocused_ = false;

@@ -21,8 +21,11 @@ AdSettings fromMap(const std::map<std::string, std::string>& env, platform::Log&
 TEST(AdSettings, ReadsTheEnvironmentAndKeepsDefaultsForWhatIsUnset) {
     platform::Log log;
     const AdSettings none = fromMap({}, log);
-    EXPECT_TRUE(none.sdkKey.empty());
-    EXPECT_TRUE(none.rewardedAdUnitId.empty());
+    // A plain launch has a well-formed key and unit id, so the simulated video is offered.
+    EXPECT_EQ(none.sdkKey, AdSettings::kDefaultSdkKey);
+    EXPECT_EQ(none.rewardedAdUnitId, AdSettings::kDefaultUnitId);
+    EXPECT_TRUE(none.hasWellFormedSdkKey());
+    EXPECT_TRUE(none.hasWellFormedUnitId());
     EXPECT_EQ(none.readyDelaySeconds, AdSettings::kDefaultReadyDelaySeconds);
     EXPECT_EQ(none.videoSeconds, AdSettings::kDefaultVideoSeconds);
     EXPECT_FALSE(none.neverReady || none.failToLoad || none.failToDisplay);

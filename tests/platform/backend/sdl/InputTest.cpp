@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "SdlTestWorld.h"
+#include "platform/backend/sdl/SdlInput.h"
 #include "platform/ui/BoxCollider.h"
 
 using namespace platform;
 using platform::sdl::Key;
+using platform::sdl::KeyMotion;
+using platform::sdl::SdlBackend;
 using platform::sdl::WindowChange;
 using sdltest::Probe;
 using sdltest::SdlWorld;
@@ -16,6 +23,13 @@ Probe* button(SdlWorld& t, const std::string& name, int depth, Vec3 at, Vec3 siz
     SceneObject* o = t.sprite(name, name, depth, at, size);
     o->addComponent<BoxCollider>()->setSize(size);
     return o->addComponent<Probe>();
+}
+
+// Longer than a hand takes to let go of a key and press it again: not the window system's
+// auto-repeat.
+void pauseBetweenPresses() {
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(platform::sdl::SdlInput::kRepeatPairMs * 2));
 }
 
 }  // namespace
@@ -107,26 +121,113 @@ TEST(SdlInput, SpaceAndEnterTapTheDefaultTarget) {
 
     // A gray screen over the talk window takes the key's tap as it would a finger's.
     Probe* cover = button(t, "Cover", 50, {0, 0}, {640, 1136});
+    pauseBetweenPresses();
     t.backend->pushKey(Key::Space);
     t.frames(1);
     EXPECT_EQ(cover->clicks, 1);
     EXPECT_EQ(target->clicks, 2);
 }
 
-TEST(SdlInput, F11TogglesFullscreenAndEscapeLeavesIt) {
+TEST(SdlInput, AHeldKeyTapsOnceEvenIntoTheNextScene) {
     SdlWorld t;
     ASSERT_BACKEND(t);
-    ASSERT_FALSE(t.backend->isFullscreen());
-    t.backend->pushKey(Key::F11);
+    Probe* result = button(t, "Result", 1, {0, -300});
+    Probe* title = button(t, "Title", 1, {0, 300});
+    t.camera->setDefaultTapTarget(&result->gameObject());
     t.frames(1);
-    EXPECT_TRUE(t.backend->isFullscreen());
-    t.backend->pushKey(Key::Escape);
+    t.backend->pushKey(Key::Enter, KeyMotion::Down);
     t.frames(1);
-    EXPECT_FALSE(t.backend->isFullscreen());
-    t.backend->pushKey(Key::F11);
-    t.backend->pushKey(Key::F11);
+    ASSERT_EQ(result->clicks, 1);
+
+    // The next screen's target while the key is still down: the window system's repeats, flagged
+    // by SDL or sent as a release and a press at the same instant, tap nothing there.
+    t.camera->setDefaultTapTarget(&title->gameObject());
+    for (int i = 0; i < 3; ++i) {
+        t.backend->pushKey(Key::Enter, KeyMotion::Repeat);
+        t.backend->pushKey(Key::Enter, KeyMotion::Up);
+        t.backend->pushKey(Key::Enter, KeyMotion::Down);
+        t.frames(1);
+    }
+    EXPECT_EQ(result->clicks, 1);
+    EXPECT_EQ(title->clicks, 0) << "a key held through the scene change taps nothing";
+
+    // Let go, then a new press: one tap.
+    t.backend->pushKey(Key::Enter, KeyMotion::Up);
     t.frames(1);
-    EXPECT_FALSE(t.backend->isFullscreen());
+    pauseBetweenPresses();
+    t.backend->pushKey(Key::Enter, KeyMotion::Down);
+    t.frames(1);
+    EXPECT_EQ(title->clicks, 1);
+
+    // Its release went to another window: after focus loss the next press is a press.
+    t.backend->pushWindowChange(WindowChange::FocusLost);
+    t.backend->pushWindowChange(WindowChange::FocusGained);
+    t.frames(1);
+    t.backend->pushKey(Key::Enter, KeyMotion::Down);
+    t.frames(1);
+    EXPECT_EQ(title->clicks, 2);
+}
+
+// With the window-less driver, and on a real X server when there is one (under bare Xvfb there
+// is no window manager to grant a fullscreen request).
+TEST(SdlInput, F11AndEscapeToggleAFullscreenThatFitsTheScreenAndComeBack) {
+    std::vector<const char*> drivers = {"offscreen"};
+    if (std::getenv("DISPLAY")) drivers.push_back("x11");
+    for (const char* driver : drivers) {
+        SCOPED_TRACE(driver);
+        SdlWorld t(sdltest::testOptions(), driver);
+        ASSERT_BACKEND(t);
+        t.frames(2);
+        const SdlBackend::Rect windowed = t.backend->windowRect();
+        const SdlBackend::Rect screen = t.backend->displayRect();
+        ASSERT_GT(screen.width, windowed.width);
+        // Settles over a few frames: a real window system answers moves and resizes later.
+        auto settle = [&] {
+            for (int i = 0; i < 10; ++i) {
+                t.frames(1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+        auto expectDrawnAtWindowSize = [&] {
+            const platform::sdl::Image shot = t.backend->capture();
+            EXPECT_EQ(shot.width, t.backend->pixelWidth());
+            EXPECT_EQ(shot.height, t.backend->pixelHeight());
+            EXPECT_EQ(t.camera->screenWidth(), t.backend->pixelWidth());
+        };
+        ASSERT_FALSE(t.backend->isFullscreen());
+
+        const Key leaves[] = {Key::Escape, Key::F11};
+        for (Key leave : leaves) {
+            t.backend->pushKey(Key::F11);
+            settle();
+            EXPECT_TRUE(t.backend->isFullscreen());
+            const SdlBackend::Rect full = t.backend->windowRect();
+            EXPECT_EQ(full, screen) << "it covers the display: " << full.x << "," << full.y << " "
+                                    << full.width << "x" << full.height;
+            EXPECT_EQ(t.backend->pixelWidth(), screen.width) << "drawn at the window's own size";
+            expectDrawnAtWindowSize();
+
+            t.backend->pushKey(leave);
+            settle();
+            EXPECT_FALSE(t.backend->isFullscreen());
+            const SdlBackend::Rect back = t.backend->windowRect();
+            EXPECT_EQ(back.width, windowed.width);
+            EXPECT_EQ(back.height, windowed.height);
+            EXPECT_EQ(back.x, windowed.x);
+            EXPECT_EQ(back.y, windowed.y);
+            expectDrawnAtWindowSize();
+        }
+        // Escape in a window does nothing; F11 held repeats nothing.
+        t.backend->pushKey(Key::Escape);
+        t.backend->pushKey(Key::F11, KeyMotion::Down);
+        t.backend->pushKey(Key::F11, KeyMotion::Repeat);
+        settle();
+        EXPECT_TRUE(t.backend->isFullscreen());
+        t.backend->pushKey(Key::F11, KeyMotion::Up);
+        t.backend->pushKey(Key::Escape);
+        settle();
+        EXPECT_FALSE(t.backend->isFullscreen());
+    }
 }
 
 TEST(SdlInput, ClosingTheWindowQuitsTheGameOnce) {

@@ -18,8 +18,8 @@
 namespace sdltest {
 
 // SDL's window-less video driver and silent audio driver: the real back end, no display.
-inline void useOffscreenDrivers() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+inline void useOffscreenDrivers(const char* video = "offscreen") {
+    setenv("SDL_VIDEODRIVER", video, 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
@@ -55,8 +55,11 @@ struct SdlWorld {
     platform::UiCamera* camera = nullptr;
     std::string error;
 
-    explicit SdlWorld(const platform::sdl::BackendOptions& options = testOptions()) {
-        useOffscreenDrivers();
+    // `video` names SDL's video driver: "x11" runs on a real X server (under xvfb-run, one
+    // without a window manager).
+    explicit SdlWorld(const platform::sdl::BackendOptions& options = testOptions(),
+                      const char* video = "offscreen") {
+        useOffscreenDrivers(video);
         platform::registerUiComponents(w.registry());
         backend = platform::sdl::SdlBackend::open(w, options, error);
         if (backend) {
