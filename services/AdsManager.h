@@ -31,7 +31,8 @@ class MovieAdsHandler {
 // outcome to MovieAdsCallBack and applies the reward to the Game scene's two power gauges.
 //
 // The SDK comes from the world (world.service<platform::RewardedVideoSdk>()), the unit id and
-// the SDK key from platform::AdSettings the app provides; neither is written in the code.
+// the SDK key from platform::AdSettings the app provides (settings, whose defaults are the
+// game's own values for the simulated service).
 class AdsManager : public platform::Component {
   public:
     static constexpr float kDefaultKaifukuValue = 0.3f;
