@@ -10,10 +10,10 @@ class ComponentRegistry;
 }
 
 // Plays the part of a stage in the scene flow's round trip, so the scenes are tested without the
-// stage engine (scenes may not include it): on creation it
-// writes the two counters back from the cache and reads "Start" as a stage does; on its first
-// frame it marks the stage as in progress and saves a few stage keys; its exits set the
-// counters and leave through the loading scene as the stage engine's do.
+// stage engine (scenes may not include it): on creation it writes the two counters back from
+// the cache and reads "Start" as a stage does; on its first frame it marks the stage as in
+// progress and saves a few stage keys; its exits set the counters and leave through the loading
+// scene as the stage engine's do.
 class RoundTripStage : public platform::Component {
   public:
     static constexpr float kEndStgSeconds = 5.0f;
