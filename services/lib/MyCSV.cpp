@@ -277,31 +277,26 @@ MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* co
             // A CR in the block's last byte: fine if the next block starts with the LF.
             if (blk.base + 64 >= blk.end || blk.base[64] != '\n') return nullptr;
         }
-        // Most cells of a script are empty. The block's cells are first all written empty, eight
-        // at a time (a step past the last comma writes cells that are written again; the row
-        // checked above leaves room for them), then the comma after each non-empty segment
-        // writes its own cell. A comma ends an empty segment when the byte before it is a
-        // comma, or when it is the first byte of the segment.
+        // Each comma ends the segment since the previous one. The commas are taken eight at a
+        // time whatever their number, so the loop's length hardly varies and costs no
+        // mispredicted branch: steps past the last comma write cells that are written again
+        // (the row checked above leaves room for them), and the segment start is set right
+        // from the last comma after.
         if (commas != 0) {
             const uint32_t baseAt = static_cast<uint32_t>(blk.base - begin);
             const size_t count = static_cast<size_t>(__builtin_popcountll(commas));
             const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(commas));
             Span* const o = row + i;
-            // An empty cell is offset 0, length 0: all bits clear.
-            for (size_t done = 0; done < count; done += 8)
-                std::memset(static_cast<void*>(o + done), 0, 8 * sizeof(Span));
-            uint64_t ends = commas & ~(commas << 1);
-            if (blk.base + std::countr_zero(commas) == seg) ends &= ends - 1;
-            const uint32_t segAt = static_cast<uint32_t>(seg - begin);
-            while (ends != 0) {
-                const unsigned b = static_cast<unsigned>(std::countr_zero(ends));
-                const uint64_t below = commas & ((uint64_t{1} << b) - 1);
-                const uint32_t start =
-                    below == 0 ? segAt
-                               : baseAt + 64u - static_cast<uint32_t>(__builtin_clzll(below));
-                const size_t k = static_cast<size_t>(__builtin_popcountll(below));
-                o[k] = Span{start, baseAt + b - start};
-                ends &= ends - 1;
+            uint32_t start = static_cast<uint32_t>(seg - begin);
+            uint64_t m = commas;
+            for (size_t done = 0; done < count; done += 8) {
+                for (size_t j = 0; j < 8; ++j) {
+                    // countr_zero(0) is 64: harmless for the cells written past the end.
+                    const uint32_t at = baseAt + static_cast<uint32_t>(std::countr_zero(m));
+                    o[done + j] = Span{start, at - start};
+                    start = at + 1;
+                    m &= m - 1;
+                }
             }
             i += count;
             seg = blk.base + last + 1;
