@@ -5,6 +5,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,6 +37,12 @@ namespace {
 constexpr size_t kMaxCells = size_t{1} << 25;
 
 constexpr uint32_t kAbsentLength = UINT32_MAX;
+
+// Tables from this size on get their buffer in large pages where the system offers them.
+// Smaller buffers are usually recycled heap memory, already mapped, where the large
+// alignment would only force fresh mappings.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeTable = size_t{32} << 20;
 
 // Cells past the grid's end that fillRows may write: a run of empty values is stored in
 // blocks of this many.
@@ -524,7 +535,25 @@ void CsvGrid::allocate(size_t slots, size_t textSize) {
     textSize_ = textSize;
     // Left uninitialised (Span's constructor writes nothing): every byte is written after.
     const size_t textSlots = (textSize + sizeof(Span) - 1) / sizeof(Span);
-    buf_.reset(slots + textSlots == 0 ? nullptr : new Span[slots + textSlots]);
+    const size_t bytes = (slots + textSlots) * sizeof(Span);
+    if (bytes == 0) {
+        buf_.reset();
+        return;
+    }
+    // A large table is written once, front to back, into fresh memory: with small pages
+    // half its loading time is page faults. Aligned to a large page and marked, the system
+    // can map it in large pages instead.
+    const size_t align = bytes >= kLargeTable ? kLargePage : alignof(Span);
+    void* raw = ::operator new (bytes, std::align_val_t{align});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (align == kLargePage) madvise(raw, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+    // Span is trivially copyable: the memory holds spans as soon as they are written.
+    buf_ = std::unique_ptr<Span[], Free>(static_cast<Span*>(raw), Free(align));
+}
+
+void CsvGrid::Free::operator()(Span* p) const {
+    ::operator delete (static_cast<void*>(p), std::align_val_t{align});
 }
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
