@@ -318,8 +318,33 @@ MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* co
             from = ~uint64_t{0};
             continue;
         }
-        const char* const lf = blk.base + __builtin_ctzll(firstStop);
-        if (*lf != '\n') return nullptr;  // a double quote
+        const char* const stop = blk.base + __builtin_ctzll(firstStop);
+        if (*stop == '"') [[unlikely]] {
+            // Taken here only as a plain quoted value: at a value's start, closed by a lone
+            // quote before the line end, nothing doubled inside, followed by a comma or CR LF.
+            // Its cell is the text between the quotes. Anything else goes the general way.
+            if (stop != seg || crBefore != 0 || i >= width) return nullptr;
+            const char* const close = findQuote<Mode::Grid>(stop + 1, blk.end);
+            if (close == blk.end || *close != '"' || close == stop + 1 || close[1] == '"')
+                return nullptr;
+            // The row's LF is after the closing quote, so close[1] and close[2] are inside.
+            const Span cell{static_cast<uint32_t>(stop + 1 - begin),
+                            static_cast<uint32_t>(close - stop - 1)};
+            if (close[1] == ',') {
+                row[i++] = cell;
+                seg = close + 2;
+                blk.seek(seg);
+                from = ~uint64_t{0} << (static_cast<size_t>(seg - blk.base) & 63);
+                continue;
+            }
+            if (close[1] != '\r' || close[2] != '\n') return nullptr;
+            // Values: the quoted one, then the empty one at the CR, dropped as the line's last.
+            row[i] = cell;
+            fields = i + 1;
+            for (size_t c = i + 1; c < width; ++c) row[c] = Span{0, kAbsentLength};
+            return close + 3;
+        }
+        const char* const lf = stop;
         const bool crlf = lf > a && lf[-1] == '\r';
         const char* const segEnd = crlf ? lf - 1 : lf;
         // i <= width, and the entry after the row is the next row's or a spare one.
