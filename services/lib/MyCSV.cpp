@@ -5,6 +5,11 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -32,6 +37,12 @@ namespace {
 constexpr size_t kMaxCells = size_t{1} << 25;
 
 constexpr uint32_t kAbsentLength = UINT32_MAX;
+
+// Tables from this size on get their buffer in large pages where the system offers them.
+// Smaller buffers are usually recycled heap memory, already mapped, where the large
+// alignment would only force fresh mappings.
+constexpr size_t kLargePage = size_t{2} << 20;
+constexpr size_t kLargeTable = size_t{32} << 20;
 
 // Cells past the grid's end that fillRows may write: a run of empty values is stored in
 // blocks of this many.
@@ -277,31 +288,26 @@ MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* co
             // A CR in the block's last byte: fine if the next block starts with the LF.
             if (blk.base + 64 >= blk.end || blk.base[64] != '\n') return nullptr;
         }
-        // Most cells of a script are empty. The block's cells are first all written empty, eight
-        // at a time (a step past the last comma writes cells that are written again; the row
-        // checked above leaves room for them), then the comma after each non-empty segment
-        // writes its own cell. A comma ends an empty segment when the byte before it is a
-        // comma, or when it is the first byte of the segment.
+        // Each comma ends the segment since the previous one. The commas are taken eight at a
+        // time whatever their number, so the loop's length hardly varies and costs no
+        // mispredicted branch: steps past the last comma write cells that are written again
+        // (the row checked above leaves room for them), and the segment start is set right
+        // from the last comma after.
         if (commas != 0) {
             const uint32_t baseAt = static_cast<uint32_t>(blk.base - begin);
             const size_t count = static_cast<size_t>(__builtin_popcountll(commas));
             const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(commas));
             Span* const o = row + i;
-            // An empty cell is offset 0, length 0: all bits clear.
-            for (size_t done = 0; done < count; done += 8)
-                std::memset(static_cast<void*>(o + done), 0, 8 * sizeof(Span));
-            uint64_t ends = commas & ~(commas << 1);
-            if (blk.base + std::countr_zero(commas) == seg) ends &= ends - 1;
-            const uint32_t segAt = static_cast<uint32_t>(seg - begin);
-            while (ends != 0) {
-                const unsigned b = static_cast<unsigned>(std::countr_zero(ends));
-                const uint64_t below = commas & ((uint64_t{1} << b) - 1);
-                const uint32_t start =
-                    below == 0 ? segAt
-                               : baseAt + 64u - static_cast<uint32_t>(__builtin_clzll(below));
-                const size_t k = static_cast<size_t>(__builtin_popcountll(below));
-                o[k] = Span{start, baseAt + b - start};
-                ends &= ends - 1;
+            uint32_t start = static_cast<uint32_t>(seg - begin);
+            uint64_t m = commas;
+            for (size_t done = 0; done < count; done += 8) {
+                for (size_t j = 0; j < 8; ++j) {
+                    // countr_zero(0) is 64: harmless for the cells written past the end.
+                    const uint32_t at = baseAt + static_cast<uint32_t>(std::countr_zero(m));
+                    o[done + j] = Span{start, at - start};
+                    start = at + 1;
+                    m &= m - 1;
+                }
             }
             i += count;
             seg = blk.base + last + 1;
@@ -312,8 +318,33 @@ MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* co
             from = ~uint64_t{0};
             continue;
         }
-        const char* const lf = blk.base + __builtin_ctzll(firstStop);
-        if (*lf != '\n') return nullptr;  // a double quote
+        const char* const stop = blk.base + __builtin_ctzll(firstStop);
+        if (*stop == '"') [[unlikely]] {
+            // Taken here only as a plain quoted value: at a value's start, closed by a lone
+            // quote before the line end, nothing doubled inside, followed by a comma or CR LF.
+            // Its cell is the text between the quotes. Anything else goes the general way.
+            if (stop != seg || crBefore != 0 || i >= width) return nullptr;
+            const char* const close = findQuote<Mode::Grid>(stop + 1, blk.end);
+            if (close == blk.end || *close != '"' || close == stop + 1 || close[1] == '"')
+                return nullptr;
+            // The row's LF is after the closing quote, so close[1] and close[2] are inside.
+            const Span cell{static_cast<uint32_t>(stop + 1 - begin),
+                            static_cast<uint32_t>(close - stop - 1)};
+            if (close[1] == ',') {
+                row[i++] = cell;
+                seg = close + 2;
+                blk.seek(seg);
+                from = ~uint64_t{0} << (static_cast<size_t>(seg - blk.base) & 63);
+                continue;
+            }
+            if (close[1] != '\r' || close[2] != '\n') return nullptr;
+            // Values: the quoted one, then the empty one at the CR, dropped as the line's last.
+            row[i] = cell;
+            fields = i + 1;
+            for (size_t c = i + 1; c < width; ++c) row[c] = Span{0, kAbsentLength};
+            return close + 3;
+        }
+        const char* const lf = stop;
         const bool crlf = lf > a && lf[-1] == '\r';
         const char* const segEnd = crlf ? lf - 1 : lf;
         // i <= width, and the entry after the row is the next row's or a spare one.
@@ -529,7 +560,25 @@ void CsvGrid::allocate(size_t slots, size_t textSize) {
     textSize_ = textSize;
     // Left uninitialised (Span's constructor writes nothing): every byte is written after.
     const size_t textSlots = (textSize + sizeof(Span) - 1) / sizeof(Span);
-    buf_.reset(slots + textSlots == 0 ? nullptr : new Span[slots + textSlots]);
+    const size_t bytes = (slots + textSlots) * sizeof(Span);
+    if (bytes == 0) {
+        buf_.reset();
+        return;
+    }
+    // A large table is written once, front to back, into fresh memory: with small pages
+    // half its loading time is page faults. Aligned to a large page and marked, the system
+    // can map it in large pages instead.
+    const size_t align = bytes >= kLargeTable ? kLargePage : alignof(Span);
+    void* raw = ::operator new (bytes, std::align_val_t{align});
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (align == kLargePage) madvise(raw, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+#endif
+    // Span is trivially copyable: the memory holds spans as soon as they are written.
+    buf_ = std::unique_ptr<Span[], Free>(static_cast<Span*>(raw), Free(align));
+}
+
+void CsvGrid::Free::operator()(Span* p) const {
+    ::operator delete (static_cast<void*>(p), std::align_val_t{align});
 }
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {

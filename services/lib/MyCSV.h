@@ -65,13 +65,22 @@ class CsvGrid {
     // cell's offset and length in that text. The first rows * cols spans are the cells, row
     // by row; the reader may scribble on the few after them.
     void allocate(size_t slots, size_t textSize);
+
+    // Frees with the alignment the buffer was allocated with (large tables are aligned so
+    // the system can back them with large pages).
+    struct Free {
+        Free() noexcept : align(alignof(Span)) {}
+        explicit Free(size_t a) noexcept : align(a) {}
+        size_t align;
+        void operator()(Span* p) const;
+    };
     char* text() const { return reinterpret_cast<char*>(buf_.get() + slots_); }
 
     int rows_ = 0;
     int cols_ = 0;
     size_t slots_ = 0;
     size_t textSize_ = 0;
-    std::unique_ptr<Span[]> buf_;
+    std::unique_ptr<Span[], Free> buf_;
 };
 
 class MyCSV {
