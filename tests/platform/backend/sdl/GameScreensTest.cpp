@@ -194,3 +194,34 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
     ASSERT_TRUE(name);
     EXPECT_EQ(name->content, "アリス");
 }
+
+// An item's card text lies on its zoom view, within the canvas: a card picked up in stage 1.
+TEST(GameScreens, AnItemsCardTextLiesOnItsZoomView) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    ASSERT_TRUE(g.until("Title", 5.0));
+    AppManager::instance()->iChallengeStgNum = 1;
+    AppManager::instance()->changeSceneThroughLoad("Game");
+    ASSERT_TRUE(g.until("Game", 5.0));
+    g.seconds(6.0);  // a new stage fades in from black over 5 s
+    auto* stage = g.w().findComponent<StgBase>();
+    ASSERT_TRUE(stage);
+    stage->bSearchMode = true;  // stage 1 hands items out from a search
+    stage->ctrlGetItem("Item1");
+    g.seconds(0.5);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("card.png"), error);
+    ASSERT_TRUE(image) << error;
+
+    const sdl::DrawReport& drawn = g.backend->lastDraw();
+    const DrawnWidget* text = drawn.find("UI Root/ZmFileLabelDetail");
+    const DrawnWidget* view = drawn.find("UI Root/ZmItemBg");
+    ASSERT_TRUE(text && view) << "the card and its view are drawn";
+    EXPECT_FALSE(text->content.empty());
+    const ScreenRect& t = text->bounds;
+    const ScreenRect& v = view->bounds;
+    EXPECT_GE(t.x, v.x) << "the text starts on the view";
+    EXPECT_LE(t.x + t.width, v.x + v.width) << "the text stops at the view's right edge";
+    EXPECT_GE(t.y, v.y);
+    EXPECT_LE(t.y + t.height, v.y + v.height) << "the text stays above the view's bottom edge";
+}
