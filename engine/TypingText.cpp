@@ -5,27 +5,11 @@
 #include "engine/GameManager.h"
 #include "platform/core/World.h"
 #include "platform/ui/Label.h"
+#include "services/lib/Utf8.h"
 
 namespace {
 
 constexpr const char* kSceneManager = "SceneManager";
-
-// Bytes of the UTF-8 character starting at text[pos]. A byte that starts no valid sequence
-// counts as one character of its own, so broken text still types and never reads past its end.
-size_t charBytes(std::string_view text, size_t pos) {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    size_t n = 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        n = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        n = 3;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        n = 4;
-    if (pos + n > text.size()) return 1;
-    for (size_t i = 1; i < n; ++i)
-        if ((static_cast<unsigned char>(text[pos + i]) & 0xC0) != 0x80) return 1;
-    return n;
-}
 
 }  // namespace
 
@@ -64,7 +48,7 @@ void TypingText::textshow(float dt) {
     if (iTextQLen == 0) nextByte_ = 0;
     if (nextByte_ < strMessageText.size()) {
         const std::string_view next(strMessageText.data() + nextByte_,
-                                    charBytes(strMessageText, nextByte_));
+                                    MyLib::charBytes(strMessageText, nextByte_));
         nextByte_ += next.size();
         const size_t shownBefore = strViewText.size();
         if (next.size() == 1 && next[0] == kLineBreakMark)

@@ -62,6 +62,15 @@ struct GameWindow {
         }
         return true;
     }
+    // From the title into the Game scene of the stage, once it has faded in from black (5 s).
+    bool enterStage(int stage) {
+        if (!until("Title", 5.0)) return false;
+        AppManager::instance()->iChallengeStgNum = stage;
+        AppManager::instance()->changeSceneThroughLoad("Game");
+        if (!until("Game", 5.0)) return false;
+        seconds(6.0);
+        return true;
+    }
     void seconds(double s) {
         const double end = w().time() + s;
         while (w().time() < end && backend->frame()) {
@@ -169,11 +178,7 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
         "Text,Chara,Face,Pose,Hand,Save,Control,Effect,Sound,Speed,Chara2,Still,Bg,Music,Prompt,"
         "Person\r\n"
         "白ウサギが倒れている……。@誰か、先生を呼んで！,1,,,,,,,,,,,bg_sityoukakusitu3,,,,\r\n");
-    ASSERT_TRUE(g.until("Title", 5.0));
-    AppManager::instance()->iChallengeStgNum = 1;
-    AppManager::instance()->changeSceneThroughLoad("Game");
-    ASSERT_TRUE(g.until("Game", 5.0));
-    g.seconds(6.0);  // a new stage fades in from black over 5 s
+    ASSERT_TRUE(g.enterStage(1));
     auto* stage = g.w().findComponent<ShotStage>();
     ASSERT_TRUE(stage);
     stage->ctrlTalk(1);
@@ -199,11 +204,7 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
 TEST(GameScreens, AnItemsCardTextLiesOnItsZoomView) {
     GameWindow g;
     ASSERT_TRUE(g.backend) << g.error;
-    ASSERT_TRUE(g.until("Title", 5.0));
-    AppManager::instance()->iChallengeStgNum = 1;
-    AppManager::instance()->changeSceneThroughLoad("Game");
-    ASSERT_TRUE(g.until("Game", 5.0));
-    g.seconds(6.0);  // a new stage fades in from black over 5 s
+    ASSERT_TRUE(g.enterStage(1));
     auto* stage = g.w().findComponent<StgBase>();
     ASSERT_TRUE(stage);
     stage->bSearchMode = true;  // stage 1 hands items out from a search
