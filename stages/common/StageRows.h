@@ -13,6 +13,12 @@ struct StageRows {
     // stage starts something at that row's end.
     bool endsMustBeRouted = false;
     std::vector<int> routedEnds;
+    // Rows whose "Next" steps into the talk that starts on the row after: the stage plays the
+    // two as one. Anywhere else a "Next" into a talk start is refused.
+    std::vector<int> nextIntoTalkStart;
+    // Rows whose end the stage acts on (a routine, a place change): a resume at a flagged row
+    // waits idle and skips that act, so a save flag there is refused.
+    std::vector<int> actedEnds;
     std::vector<int> commonTalks;  // common-table rows
     std::vector<int> thinkTalks;   // think-table rows
 };
