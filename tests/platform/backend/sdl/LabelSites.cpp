@@ -134,14 +134,23 @@ std::string pathOf(const SceneObject& o) {
     return p;
 }
 
-void switchOn(SceneObject& o, std::vector<SceneObject*>& labels) {
-    o.setActive(true);
+void collectLabels(SceneObject& o, std::vector<SceneObject*>& labels) {
     if (auto* label = o.getComponent<Label>()) {
         label->setEnabled(true);
         labels.push_back(&o);
     }
-    for (SceneObject* child : o.children()) switchOn(*child, labels);
+    for (SceneObject* child : o.children()) collectLabels(*child, labels);
 }
+
+// Objects the game shows together with a label, though the scene keeps them apart.
+struct ShownWith {
+    const char* file;
+    const char* label;
+    const char* object;  // a root object of the file, under the UI root
+};
+const ShownWith kShownWith[] = {
+    {"Scenes/Game.json", "ZmFileLabelDetail", "ZmItemBg"},
+};
 
 // The label's box in window pixels: centred on its object, or hanging from its top left
 // (right) corner, as the renderer places its lines.
@@ -219,7 +228,11 @@ bool SiteWorld::load(const std::string& name) {
         for (const json& o : scene["objects"])
             if (o.value("name", "") == "UI Root")
                 for (const json& child : o["children"])
-                    if (child.value("name", "") == "ZmItemBg") roots.insert(roots.begin(), child);
+                    if (child.value("name", "") == "ZmItemBg") {
+                        json shown = child;
+                        shown["active"] = true;
+                        roots.insert(roots.begin(), shown);
+                    }
     }
     std::vector<SceneObject*> labels;
     for (const json& root : roots) {
@@ -231,7 +244,7 @@ bool SiteWorld::load(const std::string& name) {
         }
         for (SceneObject* o : r.roots) {
             loaded_.push_back(o);
-            switchOn(*o, labels);
+            collectLabels(*o, labels);
         }
     }
 
@@ -260,16 +273,26 @@ bool SiteWorld::load(const std::string& name) {
     return true;
 }
 
-void SiteWorld::measure(const Visit& visit) {
-    size_t rounds = 0;
-    for (const LabelSite& s : sites) rounds = std::max(rounds, s.texts.size());
-    for (size_t r = 0; r < rounds; ++r) {
-        for (LabelSite& s : sites)
-            if (r < s.texts.size()) s.label->setText(s.texts[r]);
-        sdl.backend->capture();
-        const platform::sdl::DrawReport& report = sdl.backend->lastDraw();
-        for (const LabelSite& s : sites) {
-            if (r >= s.texts.size()) continue;
+void SiteWorld::measure(const Visit& visit, bool everyText) {
+    for (LabelSite& s : sites) {
+        // The label as the game shows it: its own objects switched on, and what comes with it.
+        std::vector<SceneObject*> switched;
+        auto show = [&](SceneObject* o) {
+            for (; o; o = o->parent())
+                if (!o->activeSelf()) {
+                    o->setActive(true);
+                    switched.push_back(o);
+                }
+        };
+        show(&s.label->gameObject());
+        for (const ShownWith& with : kShownWith)
+            if (file == with.file && s.label->gameObject().name() == with.label)
+                show(sdl.root->findChild(with.object));
+        for (const std::string& text : s.texts) {
+            if (!everyText && &text != &s.texts.front()) break;
+            s.label->setText(text);
+            sdl.backend->capture();
+            const platform::sdl::DrawReport& report = sdl.backend->lastDraw();
             const DrawnWidget* drawn = report.find(s.drawnPath);
             if (!drawn) {
                 ADD_FAILURE() << file << ": " << s.path << " is not drawn";
@@ -283,8 +306,10 @@ void SiteWorld::measure(const Visit& visit) {
                 else
                     (past ? d.over : d.beneath).push_back(&w);
             }
-            visit(s, s.texts[r], d);
+            visit(s, text, d);
         }
+        s.label->setText("");
+        for (auto it = switched.rbegin(); it != switched.rend(); ++it) (*it)->setActive(false);
     }
 }
 

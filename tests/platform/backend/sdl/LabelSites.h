@@ -47,8 +47,8 @@ struct LabelSite {
 
 // The real desktop back end in a canvas-sized window (one window pixel per canvas pixel) with
 // one file's widgets in it. Only the widgets are loaded: where text falls and what it is drawn
-// over needs none of the game's own components. Every object is switched on and every label
-// enabled, since each is shown at some point; sprites keep their own enabled flag.
+// over needs none of the game's own components. Each label is drawn in turn, enabled and with
+// its objects switched on as the game shows it; the rest keeps the file's own flags.
 struct SiteWorld {
     sdltest::SdlWorld sdl{
         sdltest::testOptions(static_cast<int>(platform::UiCamera::kCanvasWidth),
@@ -69,7 +69,8 @@ struct SiteWorld {
     };
     using Visit =
         std::function<void(const LabelSite&, const std::string& text, const Drawn& drawn)>;
-    void measure(const Visit& visit);
+    // `everyText` false: only each label's first text.
+    void measure(const Visit& visit, bool everyText = true);
 
     // Switches the sprites of the loaded objects whose name starts with `prefix` on or off.
     void showSprites(const std::string& prefix, bool on);
