@@ -46,6 +46,7 @@ struct GameWindow {
         sdl::BackendOptions o = sdltest::testOptions(static_cast<int>(UiCamera::kCanvasWidth),
                                                      static_cast<int>(UiCamera::kCanvasHeight));
         o.spritesDir = c.assets / "Sprites";
+        o.looksDir = c.assets / "Looks";
         backend = sdl::SdlBackend::open(game->world(), o, error);
         if (!backend) return;
         game->useBackend(backend->audio(), backend->device());
@@ -133,12 +134,16 @@ TEST(GameScreens, TheTitleIsDrawnWithEveryOneOfItsObjects) {
     for (Widget* w : shown)
         EXPECT_TRUE(report.find(pathOf(w->gameObject()))) << pathOf(w->gameObject());
 
-    // The start button is visible in its placeholder colour, with its name written on it.
+    // The start button is visible in its colour, and no sprite's own name is written anywhere.
     SceneObject* start = buttonBoundTo(g.w(), "setGameStart");
     ASSERT_TRUE(start) << "the title has a start button";
     const DrawnWidget* drawn = report.find(pathOf(*start));
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->caption.substr(0, drawn->content.size()), drawn->content);
+    for (const DrawnWidget& d : report.widgets) {
+        if (d.kind == DrawnWidget::Kind::Label || d.content.empty()) continue;
+        EXPECT_EQ(d.caption.find(d.content), std::string::npos) << d.object << ": " << d.caption;
+        EXPECT_TRUE(d.name.empty()) << d.object;
+    }
     const Color32 inside = image->at(static_cast<int>(drawn->bounds.x + 6),
                                      static_cast<int>(drawn->bounds.y + drawn->bounds.height - 6));
     EXPECT_TRUE(sdltest::near(inside, drawn->color))
