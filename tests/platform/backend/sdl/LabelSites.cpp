@@ -181,6 +181,14 @@ std::string readAsset(const fs::path& file) {
     return text;
 }
 
+platform::sdl::BackendOptions siteOptions() {
+    platform::sdl::BackendOptions o =
+        sdltest::testOptions(static_cast<int>(platform::UiCamera::kCanvasWidth),
+                             static_cast<int>(platform::UiCamera::kCanvasHeight));
+    o.looksDir = assetsDir() / "Looks";
+    return o;
+}
+
 std::vector<std::string> uiFiles() {
     std::vector<std::string> files;
     for (const char* folder : {"Scenes", "Resources"})

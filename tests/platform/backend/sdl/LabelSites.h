@@ -45,14 +45,15 @@ struct LabelSite {
     std::vector<std::string> texts;
 };
 
+// A canvas-sized window drawing the game's looks.
+platform::sdl::BackendOptions siteOptions();
+
 // The real desktop back end in a canvas-sized window (one window pixel per canvas pixel) with
 // one file's widgets in it. Only the widgets are loaded: where text falls and what it is drawn
 // over needs none of the game's own components. Each label is drawn in turn, enabled and with
 // its objects switched on as the game shows it; the rest keeps the file's own flags.
 struct SiteWorld {
-    sdltest::SdlWorld sdl{
-        sdltest::testOptions(static_cast<int>(platform::UiCamera::kCanvasWidth),
-                             static_cast<int>(platform::UiCamera::kCanvasHeight))};
+    sdltest::SdlWorld sdl{siteOptions()};
     std::string file;
     std::string error;
     std::vector<LabelSite> sites;
