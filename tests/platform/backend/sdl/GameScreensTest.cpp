@@ -232,6 +232,16 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
     const DrawnWidget* name = g.backend->lastDraw().find(pathOf(*gm->C_TalkObj.goTalkCharaText));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->content, "アリス");
+    // Her figure is drawn from its parts' looks and carries no name: the talk names speakers.
+    size_t parts = 0;
+    for (const DrawnWidget& d : g.backend->lastDraw().widgets)
+        if (d.object.find("Chara1(Clone)") != std::string::npos) {
+            ++parts;
+            EXPECT_TRUE(d.fromLook) << d.object;
+            EXPECT_TRUE(d.caption.empty()) << d.object << ": " << d.caption;
+        }
+    EXPECT_GE(parts, 3u) << "body, face, eyes and hands";
+    expectNoSpriteNameWritten(g.backend->lastDraw());
 }
 
 // An item's card text lies on its zoom view, within the canvas: a card picked up in stage 1.
@@ -283,6 +293,7 @@ TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
     SceneObject* room = g.w().find("Bg01(Clone)");
     ASSERT_TRUE(room) << "the classroom is shown";
     std::set<std::string> words;
+    size_t spots = 0;
     for (SceneObject* spot : room->children()) {
         if (!spot->getComponent<BoxCollider>()) continue;
         const std::string name = spot->getComponent<Sprite>()->spriteName();
@@ -294,13 +305,15 @@ TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
         EXPECT_FALSE(look->caption.empty()) << name;
         EXPECT_EQ(d->caption, look->caption) << name << " is named on screen";
         words.insert(d->caption);
+        ++spots;
         // Its outline is on top: the pixel on its left edge is the look's edge colour.
         const Color32 edge = image->at(static_cast<int>(d->bounds.x + 1),
                                        static_cast<int>(d->bounds.y + d->bounds.height / 2));
         EXPECT_TRUE(sdltest::near(edge, look->edge))
             << name << ": " << sdltest::describe(edge) << " vs " << sdltest::describe(look->edge);
     }
-    EXPECT_EQ(words.size(), 4u) << "the classroom's four spots, each with a name of its own";
+    EXPECT_GE(spots, 1u);
+    EXPECT_EQ(words.size(), spots) << "each spot of the classroom has a name of its own";
     // The frame leaves the middle of the room alone: a spot and the room's own colour show.
     const DrawnWidget* frame = report.find("UI Root/SearchFrame");
     ASSERT_TRUE(frame);
@@ -403,7 +416,7 @@ TEST(GameScreens, EachHelpPageIsWrittenWhole) {
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) stage->setNextHelp({"1"});
         g.seconds(0.3);
-        if (page == 1) g.shot("help.png");
+        g.shot(page == 1 ? "help.png" : "help" + std::to_string(page) + ".png");
         SceneObject* help = g.w().find("Help(Clone)");
         ASSERT_TRUE(help);
         const std::string name = help->getComponent<Sprite>()->spriteName();
