@@ -47,6 +47,7 @@ const char* usageText() {
            "  --window WxH        window size (default: fits the screen)\n"
            "  --fullscreen        start in fullscreen (F11 toggles it)\n"
            "  --verbose           print the game's debug lines\n"
+           "  --show-names        write each sprite's own name small in its corner (debugging)\n"
            "  --autoplay route    play the routes in data/routes headless: every stage of the "
            "game,\n"
            "                      then the planned game overs; prints each stage's result\n"
@@ -103,6 +104,8 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
             o.fullscreen = true;
         } else if (name == "--verbose") {
             o.verbose = true;
+        } else if (name == "--show-names") {
+            o.showNames = true;
         } else if (name == "--data-dir") {
             o.dataDir = std::filesystem::path(std::string(value));
         } else if (name == "--assets") {
@@ -163,7 +166,7 @@ ParsedOptions parseOptions(int argc, const char* const* argv, std::filesystem::p
         r.error = "--frames and --seconds cannot both be given";
     else if (o.headless && o.screenshot)
         r.error = "--screenshot needs the window; leave out --headless";
-    else if (o.headless && (o.windowWidth || o.fullscreen))
-        r.error = "--window and --fullscreen need the window";
+    else if (o.headless && (o.windowWidth || o.fullscreen || o.showNames))
+        r.error = "--window, --fullscreen and --show-names need the window";
     return r;
 }

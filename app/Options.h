@@ -23,6 +23,7 @@ struct Options {
     int windowWidth = 0, windowHeight = 0;
     bool fullscreen = false;
     bool verbose = false;
+    bool showNames = false;  // write each sprite's own name on it (a debug aid)
     bool help = false;
     // --autoplay route|monkey (headless): the routes folder, the monkey's stage (--stage all:
     // kEveryStage).

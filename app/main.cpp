@@ -89,6 +89,8 @@ int runWindow(const Options& o) {
     b.windowHeight = o.windowHeight;
     b.fullscreen = o.fullscreen;
     b.spritesDir = o.assets / "Sprites";
+    b.looksDir = o.assets / "Looks";
+    b.showNames = o.showNames;
     if (o.screenshot) {
         // A picture for a test or a reviewer: the same frames on every run, as fast as it goes.
         b.fixedFrameTime = platform::headless::HeadlessRunner::kDefaultFrameTime;

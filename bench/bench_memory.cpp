@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     o.windowWidth = static_cast<int>(platform::UiCamera::kCanvasWidth);
     o.windowHeight = static_cast<int>(platform::UiCamera::kCanvasHeight);
     o.spritesDir = c.assets / "Sprites";
+    o.looksDir = c.assets / "Looks";
     o.fixedFrameTime = platform::headless::HeadlessRunner::kDefaultFrameTime;
     o.paceFrames = false;
     std::string error;

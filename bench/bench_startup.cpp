@@ -87,6 +87,7 @@ struct GameWindow {
         o.windowWidth = static_cast<int>(platform::UiCamera::kCanvasWidth * 0.75f);
         o.windowHeight = static_cast<int>(platform::UiCamera::kCanvasHeight * 0.75f);
         o.spritesDir = c.assets / "Sprites";
+        o.looksDir = c.assets / "Looks";
         o.fixedFrameTime = kFrame;
         o.paceFrames = false;
         backend = platform::sdl::SdlBackend::open(game->world(), o, error);

@@ -10,7 +10,8 @@ using R = PortraitRule;
 
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kLightBlue{174, 239, 255, 255};
-constexpr Color32 kRed{255, 0, 0, 255};
+// A light red: it reads on the see-through talk window whatever stands behind it.
+constexpr Color32 kRed{255, 120, 120, 255};
 constexpr Color32 kBlack{0, 0, 0, 255};
 
 constexpr Color32 rgb(unsigned char r, unsigned char g, unsigned char b) {

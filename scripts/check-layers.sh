@@ -70,5 +70,11 @@ hits=$(sources 'std::rand\b|[^_a-zA-Z:.]s?rand\(|[^_a-zA-Z.]time\(|system_clock|
   "${game[@]}")
 [ -n "$hits" ] && report "wall clock or std::rand in game code (use the world's clock and Random)" "$hits"
 
+# The platform draws and plays whatever the data names: it holds no sprite name of the game's
+# (its places, characters, items and buttons live in assets/, the looks in assets/Looks).
+mapfile -t plat < <(present platform)
+hits=$(sources '\b(Bg|Chara|chara|item|Item)[0-9]+|\bButton_[A-Za-z]' "${plat[@]}")
+[ -n "$hits" ] && report "game sprite names in platform (they belong in the data)" "$hits"
+
 [ $status -eq 0 ] && echo "layer check: ok"
 exit $status

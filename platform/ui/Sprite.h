@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// A picture chosen by name (the desktop back end draws a labelled placeholder for a name it has
+// A picture chosen by name (the desktop back end draws a stand-in from its look for a name it has
 // no image for). The fill amount shows part of it, for gauges: always within 0..1.
 class Sprite : public Widget {
   public:

@@ -23,6 +23,7 @@ TEST(Options, NoOptionsOpenTheWindowWithTheDefaults) {
     EXPECT_FALSE(p.options.dataDir);
     EXPECT_FALSE(p.options.frames);
     EXPECT_EQ(p.options.seed, 1u);
+    EXPECT_FALSE(p.options.showNames) << "no sprite name is drawn unless asked";
 }
 
 TEST(Options, ReadsEveryOptionInBothSpellings) {
@@ -36,15 +37,17 @@ TEST(Options, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(p.options.assets, "/srv/assets");
     EXPECT_TRUE(p.options.verbose);
 
-    const ParsedOptions w = parse(
-        {"--screenshot", "title.png", "--window", "450x800", "--fullscreen", "--seconds", "2.5"});
+    const ParsedOptions w = parse({"--screenshot", "title.png", "--window", "450x800",
+                                   "--fullscreen", "--seconds", "2.5", "--show-names"});
     ASSERT_TRUE(w.ok()) << w.error;
     EXPECT_EQ(w.options.screenshot, "title.png");
     EXPECT_EQ(w.options.windowWidth, 450);
     EXPECT_EQ(w.options.windowHeight, 800);
     EXPECT_TRUE(w.options.fullscreen);
+    EXPECT_TRUE(w.options.showNames);
     EXPECT_DOUBLE_EQ(*w.options.seconds, 2.5);
     EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_NE(std::string(usageText()).find("--show-names"), std::string::npos);
 }
 
 TEST(Options, AutoplayRunsHeadlessWithItsOwnOptions) {
@@ -92,6 +95,8 @@ TEST(Options, RefusesWhatItCannotUseAndSaysWhich) {
         {{"--frames", "5", "--seconds", "1"}, "cannot both"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot"},
         {{"--headless", "--fullscreen"}, "need the window"},
+        {{"--headless", "--show-names"}, "need the window"},
+        {{"--show-names=yes"}, "takes no value"},
         {{"--autoplay", "dance"}, "--autoplay is"},
         {{"--autoplay", "monkey", "--stage", "10"}, "--stage"},
         {{"--autoplay", "monkey", "--stage", "0"}, "--stage"},

@@ -17,7 +17,7 @@ namespace {
 
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kLightBlue{174, 239, 255, 255};
-constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kRed{255, 120, 120, 255};
 constexpr Color32 kBlack{0, 0, 0, 255};
 
 // Column 1 and column 10 of one row; nullopt is an absent cell.

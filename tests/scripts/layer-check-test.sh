@@ -63,6 +63,8 @@ cases=(
   'std::rand in game code|stages/common/B.cpp|int r = std::rand();|wall clock or std::rand'
   'wall clock in game code|scenes/B.cpp|auto t = std::chrono::system_clock::now();|wall clock or std::rand'
   'time() in game code|services/B.cpp|long t = time(nullptr);|wall clock or std::rand'
+  'a place in the platform|platform/backend/sdl/B.cpp|{"Bg01", "classroom"},|game sprite names in platform'
+  'a button in the platform|platform/ui/B.h|// the Button_Move sprite|game sprite names in platform'
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name file text message <<< "$c"

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +16,7 @@
 #include "engine/ScriptColumns.h"
 #include "engine/SpeakerTable.h"
 #include "engine/StgBase.h"
+#include "platform/backend/sdl/LookBook.h"
 #include "platform/core/Log.h"
 #include "platform/core/Registry.h"
 #include "platform/core/Resources.h"
@@ -21,6 +25,7 @@
 #include "services/ServiceComponents.h"
 #include "services/lib/MyCSV.h"
 #include "tools/datacheck/BindingCheck.h"
+#include "tools/datacheck/SpriteCheck.h"
 #include "tools/datacheck/TableCheck.h"
 #include "tools/tablec/TableSource.h"
 
@@ -82,6 +87,20 @@ TEST(DataCheck, EveryCommittedScriptTableNamesWordsAndPicturesTheGameHas) {
         const auto findings = datacheck::checkScriptTable(grid, path, resources);
         EXPECT_TRUE(findings.empty()) << lines(findings);
     }
+}
+
+// Off until the game's looks are committed: then every sprite the data or the code names must
+// have a look or a picture.
+TEST(DataCheck, DISABLED_EveryCommittedSpriteHasALookOrAPicture) {
+    Log log;
+    Resources resources(assetsRoot(), log);
+    const auto uses = datacheck::committedSpriteUses(resources, assetsRoot());
+    ASSERT_FALSE(uses.empty());
+    const auto looks = sdl::LookBook::load(std::string(assetsRoot()) + "/Looks", log);
+    EXPECT_TRUE(looks.errors().empty()) << "the looks files have faults";
+    const auto findings =
+        datacheck::checkSpriteLooks(uses, looks, std::string(assetsRoot()) + "/Sprites");
+    EXPECT_TRUE(findings.empty()) << "sprites drawn as plain grey rectangles:\n" << lines(findings);
 }
 
 // ---- bindings on small files ----------------------------------------------------------------
@@ -332,6 +351,138 @@ TEST(DataCheckTables, ANarrowTableIsReportedNotRead) {
     const auto findings = datacheck::checkScriptTable(grid, "CSV/t", resources);
     ASSERT_EQ(findings.size(), 1u);
     EXPECT_EQ(findings[0].message, "CSV/t: header: 2 columns, 16 expected");
+}
+
+// ---- sprites without a look on small files --------------------------------------------------
+
+// The first speaker key whose row matches, for a table that places or removes a portrait.
+std::string keyWhere(bool (*match)(const SpeakerEntry&)) {
+    for (const SpeakerEntry& e : SpeakerTable::entries())
+        if (match(e)) return std::string(e.key);
+    ADD_FAILURE() << "no such speaker key";
+    return {};
+}
+
+// Rows of (speaker, face, pose, hand), the rest of the columns empty.
+MyLib::CsvGrid talkRows(const std::vector<std::array<std::string, 4>>& rows) {
+    std::string text;
+    for (int c = 0; c < ScriptColumn::kColumns; ++c) text += "c" + std::to_string(c) + ",";
+    text += "\r\n";
+    for (const auto& r : rows) {
+        for (int c = 0; c < ScriptColumn::kColumns; ++c) {
+            if (c >= ScriptColumn::kColSpeaker && c <= ScriptColumn::kColHand)
+                text += r[static_cast<size_t>(c - ScriptColumn::kColSpeaker)];
+            text += ",";
+        }
+        text += "\r\n";
+    }
+    return MyLib::MyCSV::SplitCsvGrid(text);
+}
+
+std::vector<std::string> namesOf(const std::vector<datacheck::SpriteUse>& uses) {
+    std::vector<std::string> names;
+    for (const auto& u : uses) names.push_back(u.name);
+    return names;
+}
+
+TEST(DataCheckSprites, ScenesAndTemplatesNameTheirSpritesAndAnimationFrames) {
+    const auto tree = nlohmann::json::parse(R"({"objects": [
+        {"name": "UI Root", "children": [
+          {"name": "Bg", "components": [{"type": "Sprite", "spriteName": "bg_room"}]},
+          {"name": "Blank", "components": [{"type": "Sprite", "spriteName": ""}]},
+          {"name": "Eye", "components": [{"type": "Sprite", "spriteName": "eye1"},
+                                         {"type": "SpriteAnimation", "namePrefix": "eye", "frameCount": 2}]},
+          {"name": "Lamp", "components": [{"type": "SpriteAnimation", "frames": ["lamp_a", "lamp_b"],
+                                          "namePrefix": "unused", "frameCount": 3}]},
+          {"name": "Text", "components": [{"type": "Label", "spriteName": "not_a_sprite"}]}]}]})");
+    std::vector<datacheck::SpriteUse> uses;
+    datacheck::collectTreeSprites(tree, "Scenes/Room.json", uses);
+    EXPECT_EQ(namesOf(uses),
+              (std::vector<std::string>{"bg_room", "eye1", "eye1", "eye2", "lamp_a", "lamp_b"}));
+    ASSERT_FALSE(uses.empty());
+    EXPECT_EQ(uses[0].file, "Scenes/Room.json");
+    EXPECT_EQ(uses[0].where, "UI Root/Bg");
+}
+
+TEST(DataCheckSprites, ATablesFacesHandsAndPosesFollowThePortraitOnScreen) {
+    Log log;
+    Resources resources("/nonexistent-assets", log);
+    const std::string keep = keyWhere(
+        [](const SpeakerEntry& e) { return e.rule == PortraitRule::Keep && !e.hasPartner(); });
+    const std::string remove =
+        keyWhere([](const SpeakerEntry& e) { return e.rule == PortraitRule::Remove; });
+    const std::string same = keyWhere(
+        [](const SpeakerEntry& e) { return e.rule == PortraitRule::UnchangedCacheRefreshed; });
+    const int n = SpeakerTable::find(keep).portrait;
+    const std::string stem = "chara" + std::to_string(n);
+    resources.addTemplate("Chara/Chara" + std::to_string(n), R"({"name": "Chara", "children": [
+        {"name": "FullBody", "components": [{"type": "Sprite", "spriteName": ")" +
+                                                                 stem +
+                                                                 R"(_body"}], "children": [
+          {"name": "FaceCommon", "components": [{"type": "Sprite", "spriteName": ")" +
+                                                                 stem + R"(_face01"}]},
+          {"name": "HandCommon", "components": [{"type": "Sprite", "spriteName": ")" +
+                                                                 stem + R"(_hand1"}]}]},
+        {"name": "PoseCommon", "components": [{"type": "Sprite", "spriteName": ")" +
+                                                                 stem + R"(_pose1"}]}]})");
+    const auto grid = talkRows({
+        {keep, "3", "", "0"},     // face 3 is written 03; hand 0 changes nothing
+        {same, "12", "2", "4"},   // a key that keeps what is up
+        {remove, "5", "1", "1"},  // no portrait, nothing switched
+        {"", "6", "1", "1"},      // an empty key takes the portrait away too
+    });
+    const auto uses = datacheck::tableSprites(grid, "CSV/t", resources);
+    std::vector<std::string> got;
+    for (const auto& u : uses) got.push_back(u.name + " @ " + u.where);
+    const std::vector<std::string> expected = {
+        stem + "_face01 @ row 1 (face of Chara/Chara" + std::to_string(n) + " when the talk ends)",
+        stem + "_hand1 @ row 1 (hand of Chara/Chara" + std::to_string(n) + " when the talk ends)",
+        stem + "_face03 @ row 1 (face)",
+        stem + "_face12 @ row 2 (face)",
+        stem + "_hand4 @ row 2 (hand)",
+        stem + "_pose2 @ row 2 (pose)",
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(DataCheckSprites, TheCodesPatternsNameEachStagesCardAndTheHelpPages) {
+    const auto uses = datacheck::codeSprites({"CSV/common", "CSV/stg1", "CSV/stg2", "CSV/think"});
+    const auto names = namesOf(uses);
+    for (const char* name : {"start_1", "start_2", "help1", "help3", "Button_CM_off", "vibe_off"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+    EXPECT_EQ(std::count(names.begin(), names.end(), "start_3"), 0) << "no third stage table";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "start_common"), 0);
+}
+
+TEST(DataCheckSprites, ANameWithNeitherLookNorPictureIsReportedOnceAtItsFirstUse) {
+    const std::string dir = ::testing::TempDir() + "/datacheck-sprites";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/crest.png") << "a picture";
+    sdl::LookBook looks;
+    ASSERT_TRUE(
+        looks.addFile("ui.json", R"({"Button_Move": {"kind": "button", "caption": "移動"}})"));
+    const std::vector<datacheck::SpriteUse> uses = {
+        {"Button_Move", "Scenes/Game.json", "UI Root/Move"},
+        {"crest", "Scenes/Title.json", "UI Root/Crest"},
+        {"chara1_face03", "CSV/stg1", "row 8 (face)"},
+        {"Button_Search", "Scenes/Game.json", "UI Root/Search"},
+        {"chara1_face03", "CSV/stg2", "row 3 (face)"},
+        {"../crest", "Resources/Odd.json", "Odd"},
+    };
+    const auto findings = datacheck::checkSpriteLooks(uses, looks, dir);
+    std::vector<std::string> got;
+    for (const Finding& f : findings) got.push_back(f.message);
+    EXPECT_EQ(got, (std::vector<std::string>{
+                       "CSV/stg1: row 8 (face): sprite \"chara1_face03\" has neither a look in "
+                       "Looks/ nor a picture Sprites/chara1_face03.png",
+                       "Scenes/Game.json: UI Root/Search: sprite \"Button_Search\" has neither a "
+                       "look in Looks/ nor a picture Sprites/Button_Search.png",
+                       "Resources/Odd.json: Odd: sprite \"../crest\" has neither a look in Looks/ "
+                       "nor a picture Sprites/../crest.png",
+                   }));
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(findings[0].name, "chara1_face03");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -188,6 +188,97 @@ void Canvas::stroke(const Placement& p, Color32 c) {
     for (int i = 0; i < 4; ++i) line(xs[i], ys[i], xs[i + 1], ys[i + 1], c);
 }
 
+void Canvas::fillEllipse(const Placement& p, Color32 c) {
+    if (c.a == 0) return;
+    const PixelRect area = coverage(p);
+    if (area.empty()) return;
+    const Inverse inv(p);
+    if (!inv.ok) return;
+    const uint32_t solid = pack(c.r, c.g, c.b);
+    auto put = [&](uint32_t& px) {
+        if (c.a == 255)
+            px = solid;
+        else
+            blendPixel(px, c.r, c.g, c.b, c.a);
+    };
+    constexpr float kHalf = 0.5f;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+        const float cy = static_cast<float>(y) + kHalf;
+        if (p.isAxisAligned()) {
+            // One span a row: where the row's centre line crosses the ellipse.
+            const float t = (cy - p.oy) / p.by - kHalf;  // -0.5..0.5 inside
+            const float room = kHalf * kHalf - t * t;
+            if (room < 0) continue;
+            const float half = std::sqrt(room) * std::fabs(p.ax);
+            const float mid = p.ox + p.ax * kHalf;
+            int first = 0, end = 0;
+            span(mid - half, mid + half, first, end);
+            first = std::max(first, area.x), end = std::min(end, area.x + area.width);
+            if (end <= first) continue;
+            if (c.a == 255)
+                std::fill_n(row + first, end - first, solid);
+            else
+                blendRow(row + first, end - first, c);
+            continue;
+        }
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            float s = 0, t = 0;
+            inv.at(static_cast<float>(x) + kHalf, cy, s, t);
+            s -= kHalf, t -= kHalf;
+            if (s * s + t * t < kHalf * kHalf) put(row[x]);
+        }
+    }
+}
+
+void Canvas::band(const Placement& p, float thickness, Color32 c) {
+    if (c.a == 0 || !(thickness > 0)) return;
+    if (p.isAxisAligned()) {
+        // The square's pixel span, then four strips that do not overlap.
+        const auto b = p.bounds();
+        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        span(b[0], b[0] + b[2], x0, x1);
+        span(b[1], b[1] + b[3], y0, y1);
+        if (x1 <= x0 || y1 <= y0) return;
+        const int n = std::max(1, static_cast<int>(std::lround(thickness)));
+        // Top and left take the odd middle row or column of a box thinner than two bands.
+        const int h = y1 - y0, w = x1 - x0;
+        const int top = std::min(n, (h + 1) / 2), bottom = std::min(n, h - top);
+        const int left = std::min(n, (w + 1) / 2), right = std::min(n, w - left);
+        auto strip = [&](int x, int y, int sw, int sh) {
+            if (sw > 0 && sh > 0)
+                fill(Placement::rect(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(sw), static_cast<float>(sh)),
+                     c);
+        };
+        strip(x0, y0, w, top);
+        strip(x0, y1 - bottom, w, bottom);
+        strip(x0, y0 + top, left, h - top - bottom);
+        strip(x1 - right, y0 + top, right, h - top - bottom);
+        return;
+    }
+    const PixelRect area = coverage(p);
+    if (area.empty()) return;
+    const Inverse inv(p);
+    if (!inv.ok) return;
+    // The band's width in s and in t.
+    const float ls = std::hypot(p.ax, p.ay), lt = std::hypot(p.bx, p.by);
+    const float bs = thickness / ls, bt = thickness / lt;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            float s = 0, t = 0;
+            inv.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, s, t);
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            if (s >= bs && s < 1 - bs && t >= bt && t < 1 - bt) continue;
+            if (c.a == 255)
+                row[x] = pack(c.r, c.g, c.b);
+            else
+                blendPixel(row[x], c.r, c.g, c.b, c.a);
+        }
+    }
+}
+
 void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float u0, float v0,
                   float u1, float v1) {
     if (bitmap.empty() || tint.a == 0) return;

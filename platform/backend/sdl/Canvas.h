@@ -48,6 +48,11 @@ class Canvas {
     void fill(const Placement& p, Color32 color);
     // Its one-pixel edge.
     void stroke(const Placement& p, Color32 color);
+    // The ellipse inscribed in the placed square: the pixels whose centres lie inside it.
+    void fillEllipse(const Placement& p, Color32 color);
+    // A band `thickness` pixels wide just inside the placed square's edges; the middle is left
+    // as it is. Each pixel is covered once, so a see-through band is even.
+    void band(const Placement& p, float thickness, Color32 color);
     // The part u0..u1, v0..v1 (0..1, v from the top row) of a bitmap on the placed square, each
     // pixel's colour times `tint` (alpha included). Nearest pixel: text is drawn at its own size.
     void draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float u0 = 0, float v0 = 0,

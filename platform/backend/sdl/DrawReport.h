@@ -17,11 +17,13 @@ inline constexpr Color32 kCanvasColor{0, 0, 0, 255};
 struct DrawnWidget {
     enum class Kind { Image, Placeholder, Label };
     Kind kind = Kind::Placeholder;
-    std::string object;   // path from its root object, "UI Root/Start"
-    std::string content;  // the sprite's name, or the label's text
-    std::string caption;  // what a placeholder has written on it
-    ScreenRect bounds;    // where it landed, in window pixels (before the canvas clip)
-    Color32 color;        // the colour it was drawn in, alpha included
+    std::string object;     // path from its root object, "UI Root/Start"
+    std::string content;    // the sprite's name, or the label's text
+    std::string caption;    // what its look had written on it, lines joined by "\n"
+    std::string name;       // the sprite's own name, when names are shown and it was written
+    bool fromLook = false;  // a sprite without a picture that has a look
+    ScreenRect bounds;      // where it landed, in window pixels (before the canvas clip)
+    Color32 color;          // the colour it was drawn in, alpha included
 };
 
 // What the last frame drew, back to front; tests and the screenshot tools read it.

@@ -62,6 +62,7 @@ struct SdlBackend::Impl {
     std::unique_ptr<SdlDevice> device;
     std::unique_ptr<TextRenderer> text;
     std::unique_ptr<SpriteImages> images;
+    std::shared_ptr<const LookBook> looks;
     std::unique_ptr<WidgetRenderer> painter;
     SdlInput input;
     FrameClock clock;
@@ -79,6 +80,7 @@ struct SdlBackend::Impl {
 
     ~Impl() {
         painter.reset();
+        looks.reset();
         images.reset();
         text.reset();
         device.reset();
@@ -308,7 +310,13 @@ std::unique_ptr<SdlBackend> SdlBackend::open(World& world, const BackendOptions&
     if (!face) world.log().error("fonts: " + fontError);
     impl->text = std::make_unique<TextRenderer>(std::move(face), world.log());
     impl->images = std::make_unique<SpriteImages>(options.spritesDir, world.log());
-    impl->painter = std::make_unique<WidgetRenderer>(impl->canvas, *impl->text, *impl->images);
+    impl->looks = options.looks;
+    if (!impl->looks)
+        impl->looks = std::make_shared<const LookBook>(
+            options.looksDir.empty() ? LookBook() : LookBook::load(options.looksDir, world.log()));
+    impl->painter = std::make_unique<WidgetRenderer>(impl->canvas, *impl->text, *impl->images,
+                                                     impl->looks.get());
+    impl->painter->setShowNames(options.showNames);
     // Opened as a window first, so that leaving fullscreen has a window to come back to.
     if (options.fullscreen) impl->setFullscreen(true);
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));

@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioOutput.h"
 #include "platform/backend/sdl/DrawReport.h"
+#include "platform/backend/sdl/LookBook.h"
 #include "platform/backend/sdl/PngImage.h"
 #include "platform/device/Device.h"
 
@@ -29,6 +30,12 @@ struct BackendOptions {
     bool fullscreen = false;
     // Where sprite images are looked up by name: <dir>/<sprite name>.png.
     std::filesystem::path spritesDir;
+    // The looks of sprites without a picture: every *.json there, read once at start (none
+    // without a folder: such sprites are plain grey). `looks`, when given, is used instead.
+    std::filesystem::path looksDir;
+    std::shared_ptr<const LookBook> looks;
+    // Writes each sprite's own name on it (a debug aid); otherwise no sprite name is drawn.
+    bool showNames = false;
     // Every frame steps exactly this much game time (tests, screenshots); else the measured
     // frame time, capped.
     std::optional<float> fixedFrameTime;

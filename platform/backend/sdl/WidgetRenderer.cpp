@@ -4,7 +4,7 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/backend/sdl/PlaceholderLook.h"
+#include "platform/backend/sdl/LookBook.h"
 #include "platform/backend/sdl/SpriteImages.h"
 #include "platform/backend/sdl/TextLayout.h"
 #include "platform/backend/sdl/TextRenderer.h"
@@ -19,10 +19,11 @@ namespace platform::sdl {
 namespace {
 
 constexpr float kOpaque = 255.0f;
-// Captions are a little see-through so that they read as notes on the picture.
-constexpr float kCaptionOpacity = 0.85f;
-constexpr Color32 kCaptionText{255, 255, 255, 255};
-constexpr Color32 kCaptionOutline{0, 0, 0, 255};
+// Names (a debug aid) are a little see-through so that they read as notes on the picture.
+constexpr float kNameOpacity = 0.85f;
+constexpr Color32 kNameText{255, 255, 255, 255};
+constexpr Color32 kNameOutline{0, 0, 0, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
 // Around a changed widget, for rounding at its edges.
 constexpr float kDirtyMargin = 2.0f;
 
@@ -107,8 +108,9 @@ Placement WidgetRenderer::Basis::place(float x0, float y0, float x1, float y1) c
     return p;
 }
 
-WidgetRenderer::WidgetRenderer(Canvas& canvas, TextRenderer& text, SpriteImages& images)
-    : canvas_(canvas), text_(text), images_(images) {}
+WidgetRenderer::WidgetRenderer(Canvas& canvas, TextRenderer& text, SpriteImages& images,
+                               const LookBook* looks)
+    : canvas_(canvas), text_(text), images_(images), looks_(looks) {}
 
 WidgetRenderer::Basis WidgetRenderer::basisOf(const SceneObject& object, const UiCamera& camera,
                                               Vec3 offset) const {
@@ -140,6 +142,7 @@ void WidgetRenderer::add(Step step, uint64_t content) {
                 .number(static_cast<uint64_t>(step.clip.y))
                 .number(static_cast<uint64_t>(step.clip.width))
                 .number(static_cast<uint64_t>(step.clip.height))
+                .number(step.width)
                 .h;
     ScreenRect b = toScreenRect(step.place.bounds());
     if (!step.clip.empty()) {
@@ -253,6 +256,12 @@ void WidgetRenderer::render(const Step& step, const PixelRect& area) {
         case Step::Kind::Picture:
             if (step.bitmap) canvas_.draw(*step.bitmap, step.place, step.color, 0, 0, step.u1, 1);
             break;
+        case Step::Kind::Ellipse:
+            canvas_.fillEllipse(step.place, step.color);
+            break;
+        case Step::Kind::Band:
+            canvas_.band(step.place, step.width, step.color);
+            break;
     }
 }
 
@@ -261,10 +270,9 @@ void WidgetRenderer::laySprite(const Sprite& sprite, const Basis& basis, DrawnWi
     const float alpha = sprite.effectiveAlpha();
     const float fill = sprite.fillAmount();
     const float x0 = -w * 0.5f, x1 = x0 + w * fill, y0 = -h * 0.5f, y1 = h * 0.5f;
-    const Placement whole = basis.place(x0, y0, -x0, y1);
     const Placement filled = basis.place(x0, y0, x1, y1);
     out.content = sprite.spriteName();
-    out.bounds = toScreenRect(whole.bounds());
+    out.bounds = toScreenRect(basis.place(x0, y0, -x0, y1).bounds());
 
     if (const Bitmap* picture = images_.find(sprite.spriteName())) {
         out.kind = DrawnWidget::Kind::Image;
@@ -273,27 +281,190 @@ void WidgetRenderer::laySprite(const Sprite& sprite, const Basis& basis, DrawnWi
             Step s{Step::Kind::Picture, filled, out.color, picture, fill, {}};
             add(s, Hash{}.text("picture").text(sprite.spriteName()).h);
         }
-        return;
+    } else if (const Look* look = looks_ ? looks_->find(sprite.spriteName()) : nullptr) {
+        out.kind = DrawnWidget::Kind::Placeholder;
+        out.fromLook = true;
+        layLook(*look, sprite, basis, out);
+    } else {
+        // No picture and no look: grey, and nothing written on it.
+        out.kind = DrawnWidget::Kind::Placeholder;
+        out.color = tinted(kFallbackFill, sprite.color(), alpha);
+        if (fill > 0.0f) add({Step::Kind::Fill, filled, out.color, nullptr, 1.0f, {}}, 0);
     }
-    const PlaceholderLook look = placeholderLook(sprite.gameObject(), sprite.spriteName());
-    out.kind = DrawnWidget::Kind::Placeholder;
-    out.caption = look.caption;
-    // A tint is the scene's own choice of colour (black talk window, orange gauge): it fills the
-    // rectangle, and the name's colour stays on the edge. Untinted sprites show the name's colour.
+    if (showNames_ && !sprite.spriteName().empty()) {
+        CaptionStyle name;
+        name.anchor = CaptionStyle::Anchor::BottomLeft;
+        name.text = kNameText;
+        name.outline = kNameOutline;
+        name.avoid = true;
+        out.name = layCaption(sprite.spriteName(), out.bounds, name, alpha * kNameOpacity);
+    }
+}
+
+void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis& basis,
+                             DrawnWidget& out) {
+    const float w = sprite.width(), h = sprite.height();
+    const float alpha = sprite.effectiveAlpha();
+    const float fillAmount = sprite.fillAmount();
+    const float x0 = -w * 0.5f, y0 = -h * 0.5f;
+    const Placement whole = basis.place(x0, y0, -x0, -y0);
+    const Placement filled = basis.place(x0, y0, x0 + w * fillAmount, -y0);
     const Color32 tint = sprite.color();
-    const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255;
-    const Color32 body = tinted ? tint : look.fill;
-    out.color = {body.r, body.g, body.b, scaleByte(255, alpha)};
-    if (fill > 0.0f) add({Step::Kind::Fill, filled, out.color, nullptr, 1.0f, {}}, 0);
-    const Color32 edge = tinted ? look.fill : look.edge;
-    add({Step::Kind::Stroke,
-         whole,
-         {edge.r, edge.g, edge.b, scaleByte(255, alpha)},
-         nullptr,
-         1.0f,
-         {}},
-        0);
-    if (!look.caption.empty()) layCaption(look.caption, out.bounds, alpha);
+    Color32 fill = tinted(look.fill, tint, alpha);
+    const Color32 edge = tinted(look.edge, tint, alpha);
+    // Text the data did not colour stays readable on the fill as the scene tints it.
+    const Color32 text = look.ownText ? tinted(look.text, tint, alpha)
+                                      : withAlpha(readableOn(tinted(look.fill, tint)), alpha);
+    const float edgePixels = static_cast<float>(kEdgePixels) * canvasScale_;
+    const uint64_t kind = static_cast<uint64_t>(look.kind);
+    auto layFill = [&](Color32 c) {
+        if (fillAmount > 0.0f && c.a > 0)
+            add({Step::Kind::Fill, filled, c, nullptr, 1.0f, {}}, kind);
+    };
+    auto layBand = [&](float pixels, Color32 c) {
+        Step s{Step::Kind::Band, whole, c, nullptr, 1.0f, {}};
+        s.width = std::max(1.0f, std::round(pixels));
+        add(s, kind);
+    };
+    CaptionStyle caption;
+    caption.text = text;
+    std::string written;
+    switch (look.kind) {
+        case LookKind::Button:
+            layFill(fill);
+            layBand(edgePixels, edge);
+            caption.anchor = CaptionStyle::Anchor::Centre;
+            caption.size = kButtonCaptionSize;
+            caption.maxLines = 2;
+            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            break;
+        case LookKind::Background:
+            layFill(fill);
+            caption.avoid = true;
+            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            break;
+        case LookKind::Object:
+            fill.a = scaleByte(fill.a, kObjectFillOpacity);
+            layFill(fill);
+            layBand(static_cast<float>(kObjectEdgePixels) * canvasScale_, edge);
+            // Over the room, not over its own fill: an outline keeps the name readable.
+            if (!look.ownText) caption.text = withAlpha(readableOn(tinted(look.edge, tint)), alpha);
+            caption.outline = readableOn(caption.text);
+            caption.anchor = CaptionStyle::Anchor::Centre;
+            caption.size = kIconCaptionSize;
+            caption.maxLines = 2;
+            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            break;
+        case LookKind::Part:
+            layFill(fill);
+            layShapes(look, basis, w, h, tint, alpha,
+                      nullptr);  // a portrait never names whose it is
+            break;
+        case LookKind::Icon:
+            layFill(fill);
+            layBand(edgePixels, edge);
+            caption.anchor = CaptionStyle::Anchor::Centre;
+            caption.size = kIconCaptionSize;
+            caption.maxLines = 2;
+            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            break;
+        case LookKind::Zoom:
+            layFill(fill);
+            layBand(edgePixels, edge);
+            layShapes(look, basis, w, h, tint, alpha, &written);
+            caption.anchor = CaptionStyle::Anchor::Top;
+            caption.size = kZoomCaptionSize;
+            caption.maxLines = 2;
+            written = layCaption(look.caption, out.bounds, caption, 1.0f) +
+                      (written.empty() ? "" : "\n" + written);
+            break;
+        case LookKind::Panel:
+            layFill(fill);
+            layBand(edgePixels, edge);
+            break;
+        case LookKind::Page:
+            layFill(fill);
+            layPage(look.caption, out.bounds, text, 1.0f, written);
+            break;
+        case LookKind::Picture:
+            layFill(fill);
+            layShapes(look, basis, w, h, tint, alpha, &written);
+            break;
+        case LookKind::Frame:
+            layBand(look.border * canvasScale_, edge);
+            break;
+        case LookKind::Plain:
+            layFill(fill);
+            break;
+    }
+    out.color = look.kind == LookKind::Frame ? edge : fill;
+    out.caption = written;
+}
+
+void WidgetRenderer::layShapes(const Look& look, const Basis& basis, float w, float h, Color32 tint,
+                               float alpha, std::string* written) {
+    const float left = -w * 0.5f, top = h * 0.5f;
+    for (const LookShape& shape : look.shapes) {
+        const float sx0 = left + shape.x0 * w, sx1 = left + shape.x1 * w;
+        const float sy0 = top - shape.y1 * h, sy1 = top - shape.y0 * h;
+        const Placement p = basis.place(sx0, sy0, sx1, sy1);
+        const Color32 c = tinted(shape.color, tint, alpha);
+        switch (shape.form) {
+            case LookShape::Form::Rect:
+                add({Step::Kind::Fill, p, c, nullptr, 1.0f, {}}, 0);
+                break;
+            case LookShape::Form::Ellipse:
+                add({Step::Kind::Ellipse, p, c, nullptr, 1.0f, {}}, 0);
+                break;
+            case LookShape::Form::Outline: {
+                Step s{Step::Kind::Band, p, c, nullptr, 1.0f, {}};
+                s.width =
+                    std::max(1.0f, std::round(static_cast<float>(kEdgePixels) * canvasScale_));
+                add(s, 0);
+                break;
+            }
+        }
+        if (!written || shape.caption.empty()) continue;
+        // Small, in its own box, readable whatever lies under it.
+        CaptionStyle style;
+        style.anchor = CaptionStyle::Anchor::Centre;
+        style.maxLines = 2;
+        const Color32 under = shape.form == LookShape::Form::Outline ? look.fill : shape.color;
+        style.text = withAlpha(readableOn(tinted(under, tint)), alpha);
+        style.outline = readableOn(style.text);
+        const std::string line = layCaption(shape.caption, toScreenRect(p.bounds()), style, 1.0f);
+        if (!line.empty()) *written += (written->empty() ? "" : "\n") + line;
+    }
+}
+
+void WidgetRenderer::layPage(const std::string& text, const ScreenRect& box, Color32 color,
+                             float alpha, std::string& written) {
+    if (!text_.hasFont() || text.empty()) return;
+    const float margin = kPageMargin * canvasScale_;
+    const float room = box.width - 2.0f * margin;
+    if (room <= 0) return;
+    const int size = TextRenderer::clampSize(
+        std::max(kMinCaptionPixels, static_cast<int>(std::lround(kPageTextSize * canvasScale_))));
+    const Color32 fill{color.r, color.g, color.b, 255};
+    const std::vector<std::string> lines =
+        layoutLines(text, room, [&](char32_t ch) { return text_.advance(size, ch); });
+    const float skip = static_cast<float>(text_.lineSkip(size));
+    const float x = box.x + margin;
+    float y = box.y + margin;
+    const Color32 tint{255, 255, 255, scaleByte(color.a, alpha)};
+    for (const std::string& line : lines) {
+        if (y + skip > box.y + box.height - margin) break;  // the rest does not fit the page
+        if (const TextRenderer::Line* l = text_.line(line, size, fill, {0, 0, 0, 0})) {
+            const float o = static_cast<float>(l->outlinePixels);
+            layText(l->bitmap,
+                    Placement::rect(x - o, y - o, static_cast<float>(l->bitmap.width),
+                                    static_cast<float>(l->bitmap.height)),
+                    tint, Hash{}.text("page").text(line).number(static_cast<uint64_t>(size)).h,
+                    toPixels(box));
+        }
+        written += (written.empty() ? "" : "\n") + line;
+        y += skip;
+    }
 }
 
 void WidgetRenderer::layText(const Bitmap& line, Placement p, Color32 tint, uint64_t content,
@@ -307,69 +478,96 @@ void WidgetRenderer::layText(const Bitmap& line, Placement p, Color32 tint, uint
     add({Step::Kind::Picture, p, tint, &line, 1.0f, clip}, content);
 }
 
-void WidgetRenderer::layCaption(const std::string& caption, const ScreenRect& box, float alpha) {
-    if (!text_.hasFont() || box.width < kMinCaptionBoxPixels || box.height < kMinCaptionBoxPixels)
-        return;
+std::string WidgetRenderer::layCaption(const std::string& caption, const ScreenRect& box,
+                                       const CaptionStyle& style, float alpha) {
+    if (caption.empty() || !text_.hasFont() || box.width < kMinCaptionBoxPixels ||
+        box.height < kMinCaptionBoxPixels)
+        return {};
     const float room = box.width - 2.0f * kCaptionMargin;
-    if (room <= 0) return;
+    if (room <= 0) return {};
     const int size =
-        std::max(kMinCaptionPixels, static_cast<int>(std::lround(kCaptionSize * canvasScale_)));
+        std::max(kMinCaptionPixels, static_cast<int>(std::lround(style.size * canvasScale_)));
+    const Color32 fill{style.text.r, style.text.g, style.text.b, 255};
 
     struct Part {
         const TextRenderer::Line* line;
         int skip;
         uint64_t content;
+        std::string_view text;
     };
     std::vector<Part> parts;
     float blockWidth = 0, blockHeight = 0;
     size_t start = 0;
-    while (start <= caption.size()) {
+    while (start <= caption.size() && static_cast<int>(parts.size()) < style.maxLines) {
         size_t end = caption.find('\n', start);
         if (end == std::string::npos) end = caption.size();
         const std::string_view text(caption.data() + start, end - start);
         start = end + 1;
         int px = size;
-        const TextRenderer::Line* line = text_.line(text, px, kCaptionText, kCaptionOutline);
-        // A long name is set smaller to fit its placeholder (down to a size that still reads).
+        const TextRenderer::Line* line = text_.line(text, px, fill, style.outline);
+        // A long caption is set smaller to fit its sprite (down to a size that still reads).
         if (line && static_cast<float>(line->bitmap.width) > room && px > kSmallestCaptionPixels) {
             px = std::max(kSmallestCaptionPixels,
                           static_cast<int>(static_cast<float>(px) * room /
                                            static_cast<float>(line->bitmap.width)));
-            line = text_.line(text, px, kCaptionText, kCaptionOutline);
+            line = text_.line(text, px, fill, style.outline);
         }
         if (!line) continue;
         parts.push_back({line, text_.lineSkip(px),
-                         Hash{}.text("caption").text(text).number(static_cast<uint64_t>(px)).h});
+                         Hash{}
+                             .text("caption")
+                             .text(text)
+                             .number(static_cast<uint64_t>(px))
+                             .color(fill)
+                             .color(style.outline)
+                             .h,
+                         text});
         blockWidth = std::max(blockWidth, static_cast<float>(line->bitmap.width));
         blockHeight += static_cast<float>(parts.back().skip);
     }
-    if (parts.empty()) return;
+    if (parts.empty()) return {};
 
-    // Placeholders that share a corner (two full-screen layers) would write their names over
-    // each other: a later caption moves down below the earlier ones.
-    const float x = box.x + kCaptionMargin;
-    float y = box.y + kCaptionMargin;
-    for (bool moved = true; moved;) {
-        moved = false;
-        for (const ScreenRect& other : captions_)
-            if (x < other.x + other.width && other.x < x + blockWidth &&
-                y < other.y + other.height && other.y < y + blockHeight) {
-                y = other.y + other.height;
-                moved = true;
-            }
+    using Anchor = CaptionStyle::Anchor;
+    const bool fromLeft = style.anchor == Anchor::TopLeft || style.anchor == Anchor::BottomLeft;
+    const float x = fromLeft ? box.x + kCaptionMargin
+                             : box.x + std::max(kCaptionMargin, (box.width - blockWidth) * 0.5f);
+    float y = style.anchor == Anchor::Centre ? box.y + (box.height - blockHeight) * 0.5f
+              : style.anchor == Anchor::BottomLeft
+                  ? box.y + box.height - kCaptionMargin - blockHeight
+                  : box.y + kCaptionMargin;
+    if (style.avoid) {
+        // Sprites that share a corner (two full-screen layers) would write over each other: a
+        // later caption moves clear of the earlier ones, down from a top corner, up from a
+        // bottom one.
+        const bool down = style.anchor != Anchor::BottomLeft;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const ScreenRect& other : captions_)
+                if (x < other.x + other.width && other.x < x + blockWidth &&
+                    y < other.y + other.height && other.y < y + blockHeight) {
+                    y = down ? other.y + other.height : other.y - blockHeight;
+                    moved = true;
+                }
+        }
+        if (y < box.y || y + blockHeight > box.y + box.height) return {};  // no room left
+        captions_.push_back({x, y, blockWidth, blockHeight});
     }
-    if (y + blockHeight > box.y + box.height) return;  // no room left on this placeholder
-    captions_.push_back({x, y, blockWidth, blockHeight});
 
-    const Color32 tint{255, 255, 255, scaleByte(255, alpha * kCaptionOpacity)};
+    const Color32 tint{255, 255, 255, scaleByte(style.text.a, alpha)};
+    std::string written;
     for (const Part& part : parts) {
         const float o = static_cast<float>(part.line->outlinePixels);
+        const float lx =
+            fromLeft ? x
+                     : box.x + (box.width - static_cast<float>(part.line->bitmap.width)) * 0.5f + o;
         layText(part.line->bitmap,
-                Placement::rect(x - o, y - o, static_cast<float>(part.line->bitmap.width),
+                Placement::rect(lx - o, y - o, static_cast<float>(part.line->bitmap.width),
                                 static_cast<float>(part.line->bitmap.height)),
                 tint, part.content, toPixels(box));
         y += static_cast<float>(part.skip);
+        written += (written.empty() ? "" : "\n") + std::string(part.text);
     }
+    return written;
 }
 
 void WidgetRenderer::layLabel(const Label& label, const Basis& basis, DrawnWidget& out) {

@@ -19,17 +19,22 @@ class World;
 
 namespace platform::sdl {
 
+class LookBook;
+struct Look;
 class SpriteImages;
 class TextRenderer;
 
 // Draws one frame of the widget tree onto the canvas: every shown widget of the UI camera's
 // draw list, back to front, into the letterboxed canvas area.
 //
-// - A sprite with a picture is drawn with it, the picture's colours times the widget colour; a
-//   sprite without one as a placeholder: a rectangle in the name's colour (or in the widget
-//   colour when the scene tints it) with an edge and the name written in its top left corner,
-//   with the place or character it stands for. Either way faded by its alpha and cut by its
-//   fill amount (gauges fill from the left).
+// - A sprite with a picture is drawn with it, the picture's colours times the widget colour.
+//   One without a picture is drawn from its look (LookBook), each kind in its own way: a
+//   button's raised face and word, a background's fill with its name small in the corner, a
+//   search object's see-through face and clear outline, a portrait part's shapes only, a help
+//   page's wrapped text, a frame's band with its middle left open, and so on. The widget colour
+//   (the scene's tint) multiplies the look's colours. A sprite with neither is a plain grey
+//   rectangle. Either way faded by its alpha and cut by its fill amount (gauges fill from the
+//   left). A sprite's own name is written only when names are shown (a debug option).
 // - A label is drawn in its colour over its outline colour, in lines broken at "\n" and "@" and
 //   wrapped at its width. A centred label is centred on its object; a left (right) aligned
 //   label hangs from its object's point by its top left (top right) corner, so its text grows
@@ -41,13 +46,29 @@ class TextRenderer;
 // drawn again, and a frame where nothing changed draws nothing at all.
 class WidgetRenderer {
   public:
-    static constexpr float kCaptionSize = 13.0f;          // canvas pixels
+    static constexpr float kCaptionSize = 13.0f;          // canvas pixels: corner captions, names
+    static constexpr float kButtonCaptionSize = 22.0f;    // a button's word
+    static constexpr float kIconCaptionSize = 16.0f;      // icons and search objects
+    static constexpr float kZoomCaptionSize = 24.0f;      // a zoom view's name
+    static constexpr float kPageTextSize = 22.0f;         // a help page's text
     static constexpr int kMinCaptionPixels = 11;          // readable on any window
-    static constexpr int kSmallestCaptionPixels = 9;      // a long name may shrink to this
-    static constexpr float kMinCaptionBoxPixels = 14.0f;  // smaller placeholders stay unlabelled
-    static constexpr float kCaptionMargin = 4.0f;         // pixels inside the placeholder
+    static constexpr int kSmallestCaptionPixels = 9;      // a long caption may shrink to this
+    static constexpr float kMinCaptionBoxPixels = 14.0f;  // smaller sprites stay unlabelled
+    static constexpr float kCaptionMargin = 4.0f;         // pixels inside the sprite
+    static constexpr float kPageMargin = 24.0f;           // canvas pixels around a page's text
+    static constexpr int kEdgePixels = 2;                 // buttons, icons, panels, outlines
+    static constexpr int kObjectEdgePixels = 3;           // search objects stand out more
+    static constexpr float kObjectFillOpacity = 0.3f;     // the room shows through an object
+    static constexpr Color32 kFallbackFill{128, 128, 128, 255};  // a sprite with no look
 
-    WidgetRenderer(Canvas& canvas, TextRenderer& text, SpriteImages& images);
+    // `looks` may be null (every sprite without a picture is then the grey fallback).
+    WidgetRenderer(Canvas& canvas, TextRenderer& text, SpriteImages& images,
+                   const LookBook* looks = nullptr);
+    // Writes each sprite's own name small in its bottom left corner (a debug option).
+    void setShowNames(bool show) {
+        if (show != showNames_) full_ = true;
+        showNames_ = show;
+    }
 
     // Draws the world as it stands. Without a camera only the bars and an empty canvas show.
     // `canvasOffset` moves the whole canvas (the vibration shake), in canvas pixels. False when
@@ -74,13 +95,24 @@ class WidgetRenderer {
     };
     // One drawing step of a widget.
     struct Step {
-        enum class Kind { Fill, Stroke, Picture };
+        enum class Kind { Fill, Stroke, Picture, Ellipse, Band };
         Kind kind = Kind::Fill;
         Placement place;
         Color32 color;
         const Bitmap* bitmap = nullptr;
         float u1 = 1.0f;  // the part of the picture shown (a gauge's fill)
-        PixelRect clip;   // cut to this (captions stay on their placeholder); empty: canvas
+        PixelRect clip;   // cut to this (captions stay on their sprite); empty: canvas
+        float width = 0;  // a band's, in pixels
+    };
+    // How a caption is set in its box.
+    struct CaptionStyle {
+        enum class Anchor { TopLeft, Top, Centre, BottomLeft };
+        Anchor anchor = Anchor::TopLeft;
+        float size = kCaptionSize;  // canvas pixels
+        int maxLines = 1;
+        Color32 text{255, 255, 255, 255};
+        Color32 outline{0, 0, 0, 0};  // transparent: none
+        bool avoid = false;           // moves clear of the corner captions laid before it
     };
     // What a widget looked like: whether it changed, and where it was.
     struct Seen {
@@ -92,7 +124,15 @@ class WidgetRenderer {
     Basis basisOf(const SceneObject& object, const UiCamera& camera, Vec3 offset) const;
     void laySprite(const Sprite& sprite, const Basis& basis, DrawnWidget& out);
     void layLabel(const Label& label, const Basis& basis, DrawnWidget& out);
-    void layCaption(const std::string& caption, const ScreenRect& box, float alpha);
+    void layLook(const Look& look, const Sprite& sprite, const Basis& basis, DrawnWidget& out);
+    // Shape captions are written (and added to `written`) only when it is given.
+    void layShapes(const Look& look, const Basis& basis, float w, float h, Color32 tint,
+                   float alpha, std::string* written);
+    void layPage(const std::string& text, const ScreenRect& box, Color32 color, float alpha,
+                 std::string& written);
+    // The caption's lines as written (empty when it did not fit).
+    std::string layCaption(const std::string& caption, const ScreenRect& box,
+                           const CaptionStyle& style, float alpha);
     // A text line at its own size: snapped to whole pixels when nothing turns or scales it.
     void layText(const Bitmap& line, Placement p, Color32 tint, uint64_t content,
                  PixelRect clip = {});
@@ -102,6 +142,8 @@ class WidgetRenderer {
     Canvas& canvas_;
     TextRenderer& text_;
     SpriteImages& images_;
+    const LookBook* looks_;
+    bool showNames_ = false;
     DrawReport report_;
     std::vector<ScreenRect> captions_;  // captions laid out this frame, in screen pixels
     std::vector<Step> steps_;           // this frame's, all widgets

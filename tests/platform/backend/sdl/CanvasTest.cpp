@@ -105,3 +105,67 @@ TEST(Canvas, AStrokeIsTheOutermostRingOfTheFill) {
     const platform::sdl::Image shot = c.snapshot();
     EXPECT_EQ(shot.at(1, 1), (Color32{255, 0, 0, 255}));
 }
+
+TEST(Canvas, AnEllipseCoversThePixelsWhoseCentresLieInsideIt) {
+    Canvas c;
+    c.resize(12, 10);
+    c.clear(kBlack);
+    const Placement box = Placement::rect(1.3f, 0.6f, 9.4f, 8.2f);
+    c.fillEllipse(box, kRed);
+    // Every pixel by the definition, against what was drawn.
+    int inside = 0;
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const float s = (x + 0.5f - 1.3f) / 9.4f - 0.5f, t = (y + 0.5f - 0.6f) / 8.2f - 0.5f;
+            const bool in = s * s + t * t < 0.25f;
+            inside += in ? 1 : 0;
+            EXPECT_EQ(at(c, x, y), in ? 0xFF0000u : 0u) << x << ", " << y;
+        }
+    EXPECT_GT(inside, 40);
+    EXPECT_EQ(at(c, 1, 0), 0u) << "the box's corners stay as they were";
+    EXPECT_EQ(at(c, 10, 8), 0u);
+
+    // Turned a quarter, the same ellipse stood up covers the same pixels as one drawn upright.
+    Canvas upright, turned;
+    for (Canvas* k : {&upright, &turned}) {
+        k->resize(12, 12);
+        k->clear(kBlack);
+    }
+    upright.fillEllipse(Placement::rect(2.2f, 1.3f, 6.1f, 9.4f), kRed);
+    turned.fillEllipse({8.3f, 1.3f, 0, 9.4f, -6.1f, 0}, kRed);
+    EXPECT_TRUE(upright.pixels() == turned.pixels());
+    // See-through: blended once per pixel.
+    c.clear(kBlack);
+    c.fillEllipse(box, {200, 0, 0, 128});
+    EXPECT_EQ(at(c, 6, 5), 0x640000u);
+}
+
+TEST(Canvas, ABandCoversItsEdgesOnceAndLeavesTheMiddle) {
+    Canvas c;
+    c.resize(12, 12);
+    c.clear(kBlack);
+    c.band(Placement::rect(1, 2, 10, 8), 2, kRed);
+    EXPECT_EQ(count(c, 0xFF0000), 10 * 8 - 6 * 4);
+    EXPECT_EQ(at(c, 1, 2), 0xFF0000u);
+    EXPECT_EQ(at(c, 2, 3), 0xFF0000u) << "two pixels deep";
+    EXPECT_EQ(at(c, 3, 4), 0u) << "the middle is left undrawn";
+    EXPECT_EQ(at(c, 0, 2), 0u);
+    // Half see-through: every band pixel blended once, corners too.
+    c.clear(kBlack);
+    c.band(Placement::rect(1, 2, 10, 8), 2, {200, 0, 0, 128});
+    EXPECT_EQ(count(c, 0x640000), 10 * 8 - 6 * 4);
+    // Thicker than half the box: all of it.
+    c.clear(kBlack);
+    c.band(Placement::rect(0, 0, 5, 3), 4, kRed);
+    EXPECT_EQ(count(c, 0xFF0000), 15);
+    // Turned a quarter: the same ring as the upright one.
+    Canvas upright, turned;
+    for (Canvas* k : {&upright, &turned}) {
+        k->resize(12, 12);
+        k->clear(kBlack);
+    }
+    upright.band(Placement::rect(2, 1, 8, 10), 2, kRed);
+    turned.band({10, 1, 0, 10, -8, 0}, 2, kRed);
+    EXPECT_TRUE(upright.pixels() == turned.pixels());
+    EXPECT_EQ(count(turned, 0xFF0000), 10 * 8 - 6 * 4);
+}

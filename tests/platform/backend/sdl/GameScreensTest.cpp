@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "SdlTestWorld.h"
 #include "app/Game.h"
@@ -14,6 +15,7 @@
 #include "engine/StageFactory.h"
 #include "engine/StgBase.h"
 #include "engine/TypingText.h"
+#include "platform/backend/sdl/LookBook.h"
 #include "platform/backend/sdl/PngImage.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/UiTestSupport.h"
@@ -46,6 +48,7 @@ struct GameWindow {
         sdl::BackendOptions o = sdltest::testOptions(static_cast<int>(UiCamera::kCanvasWidth),
                                                      static_cast<int>(UiCamera::kCanvasHeight));
         o.spritesDir = c.assets / "Sprites";
+        o.looksDir = c.assets / "Looks";
         backend = sdl::SdlBackend::open(game->world(), o, error);
         if (!backend) return;
         game->useBackend(backend->audio(), backend->device());
@@ -110,6 +113,33 @@ std::string pathOf(const SceneObject& o) {
 // A stage that plays what the test asks of it and nothing of its own.
 class ShotStage : public StgBase {};
 
+// The looks the game draws from, read as the desktop back end reads them.
+const sdl::LookBook& gameLooks() {
+    static const sdl::LookBook book = sdl::LookBook::load(sourceAssets() / "Looks");
+    return book;
+}
+
+// A player reads words, never a sprite's own name: no look wrote the name of what it stands for
+// (by default names are never shown).
+void expectNoSpriteNameWritten(const sdl::DrawReport& report) {
+    for (const DrawnWidget& d : report.widgets) {
+        if (d.kind == DrawnWidget::Kind::Label || d.content.empty()) continue;
+        EXPECT_EQ(d.caption.find(d.content), std::string::npos) << d.object << ": " << d.caption;
+        EXPECT_TRUE(d.name.empty()) << d.object;
+    }
+}
+
+// The drawn widget of a live object, or nullptr.
+const DrawnWidget* drawnOf(const sdl::DrawReport& report, const SceneObject* o) {
+    return o ? report.find(pathOf(*o)) : nullptr;
+}
+
+// Every line of `caption` written, in order, and nothing else (a look whose words fit it).
+std::string unbroken(std::string text) {
+    std::erase(text, '\n');
+    return text;
+}
+
 }  // namespace
 
 TEST(GameScreens, TheTitleIsDrawnWithEveryOneOfItsObjects) {
@@ -133,12 +163,16 @@ TEST(GameScreens, TheTitleIsDrawnWithEveryOneOfItsObjects) {
     for (Widget* w : shown)
         EXPECT_TRUE(report.find(pathOf(w->gameObject()))) << pathOf(w->gameObject());
 
-    // The start button is visible in its placeholder colour, with its name written on it.
+    // The start button is visible in its colour, and no sprite's own name is written anywhere.
     SceneObject* start = buttonBoundTo(g.w(), "setGameStart");
     ASSERT_TRUE(start) << "the title has a start button";
     const DrawnWidget* drawn = report.find(pathOf(*start));
     ASSERT_TRUE(drawn);
-    EXPECT_EQ(drawn->caption.substr(0, drawn->content.size()), drawn->content);
+    for (const DrawnWidget& d : report.widgets) {
+        if (d.kind == DrawnWidget::Kind::Label || d.content.empty()) continue;
+        EXPECT_EQ(d.caption.find(d.content), std::string::npos) << d.object << ": " << d.caption;
+        EXPECT_TRUE(d.name.empty()) << d.object;
+    }
     const Color32 inside = image->at(static_cast<int>(drawn->bounds.x + 6),
                                      static_cast<int>(drawn->bounds.y + drawn->bounds.height - 6));
     EXPECT_TRUE(sdltest::near(inside, drawn->color))
@@ -198,6 +232,16 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
     const DrawnWidget* name = g.backend->lastDraw().find(pathOf(*gm->C_TalkObj.goTalkCharaText));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->content, "アリス");
+    // Her figure is drawn from its parts' looks and carries no name: the talk names speakers.
+    size_t parts = 0;
+    for (const DrawnWidget& d : g.backend->lastDraw().widgets)
+        if (d.object.find("Chara1(Clone)") != std::string::npos) {
+            ++parts;
+            EXPECT_TRUE(d.fromLook) << d.object;
+            EXPECT_TRUE(d.caption.empty()) << d.object << ": " << d.caption;
+        }
+    EXPECT_GE(parts, 3u) << "body, face, eyes and hands";
+    expectNoSpriteNameWritten(g.backend->lastDraw());
 }
 
 // An item's card text lies on its zoom view, within the canvas: a card picked up in stage 1.
@@ -225,4 +269,166 @@ TEST(GameScreens, AnItemsCardTextLiesOnItsZoomView) {
     EXPECT_LE(t.x + t.width, v.x + v.width) << "the text stops at the view's right edge";
     EXPECT_GE(t.y, v.y);
     EXPECT_LE(t.y + t.height, v.y + v.height) << "the text stays above the view's bottom edge";
+}
+
+// Search mode in the classroom: every spot of the place is drawn from its look, named in the
+// game's words, and its outline stays visible inside the search frame.
+TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    StageFactory stages;
+    stages.add<ShotStage>(1);
+    g.w().provide<StageFactory>(&stages);
+    ASSERT_TRUE(g.enterStage(1));
+    auto* stage = g.w().findComponent<ShotStage>();
+    ASSERT_TRUE(stage);
+    stage->setObjBg(1);
+    stage->setSearchMode();
+    g.seconds(0.6);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("search.png"), error);
+    ASSERT_TRUE(image) << error;
+
+    const sdl::DrawReport& report = g.backend->lastDraw();
+    SceneObject* room = g.w().find("Bg01(Clone)");
+    ASSERT_TRUE(room) << "the classroom is shown";
+    std::set<std::string> words;
+    size_t spots = 0;
+    for (SceneObject* spot : room->children()) {
+        if (!spot->getComponent<BoxCollider>()) continue;
+        const std::string name = spot->getComponent<Sprite>()->spriteName();
+        const DrawnWidget* d = drawnOf(report, spot);
+        ASSERT_TRUE(d) << name << " is drawn in search mode";
+        const sdl::Look* look = gameLooks().find(name);
+        ASSERT_TRUE(look) << name;
+        EXPECT_EQ(look->kind, sdl::LookKind::Object) << name;
+        EXPECT_FALSE(look->caption.empty()) << name;
+        EXPECT_EQ(d->caption, look->caption) << name << " is named on screen";
+        words.insert(d->caption);
+        ++spots;
+        // Its outline is on top: the pixel on its left edge is the look's edge colour.
+        const Color32 edge = image->at(static_cast<int>(d->bounds.x + 1),
+                                       static_cast<int>(d->bounds.y + d->bounds.height / 2));
+        EXPECT_TRUE(sdltest::near(edge, look->edge))
+            << name << ": " << sdltest::describe(edge) << " vs " << sdltest::describe(look->edge);
+    }
+    EXPECT_GE(spots, 1u);
+    EXPECT_EQ(words.size(), spots) << "each spot of the classroom has a name of its own";
+    // The frame leaves the middle of the room alone: a spot and the room's own colour show.
+    const DrawnWidget* frame = report.find("UI Root/SearchFrame");
+    ASSERT_TRUE(frame);
+    const Color32 middle = image->at(image->width / 2, image->height * 3 / 5);
+    EXPECT_FALSE(sdltest::near(middle, frame->color)) << "the search frame's middle is open";
+    expectNoSpriteNameWritten(report);
+}
+
+// The evidence file of stage 1 with six items: each icon names its item, no two alike.
+TEST(GameScreens, TheFilesIconsNameTheirItems) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    ASSERT_TRUE(g.enterStage(1));
+    auto* stage = g.w().findComponent<StgBase>();
+    ASSERT_TRUE(stage);
+    stage->listItem = {"Item1", "Item2", "Item3", "Item4", "Item5", "Item6"};
+    stage->setFileMenu();
+    g.seconds(0.5);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("file.png"), error);
+    ASSERT_TRUE(image) << error;
+
+    const sdl::DrawReport& report = g.backend->lastDraw();
+    std::set<std::string> names;
+    for (const std::string& item : stage->listItem) {
+        SceneObject* icon = g.w().find(item + "icon(Clone)");
+        ASSERT_TRUE(icon) << item << " has its icon in the file";
+        const DrawnWidget* d = drawnOf(report, icon);
+        ASSERT_TRUE(d) << item;
+        EXPECT_TRUE(d->fromLook) << item;
+        EXPECT_FALSE(d->caption.empty()) << item << "'s icon is named";
+        names.insert(d->caption);
+    }
+    EXPECT_EQ(names.size(), stage->listItem.size()) << "a player tells the items apart by name";
+    const DrawnWidget* tab = drawnOf(report, g.w().find("Item"));
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->caption.empty()) << "the item tab says what it shows";
+    expectNoSpriteNameWritten(report);
+}
+
+// Stage 2's contradiction picture: a drawing of named parts, and the one the right tap hits
+// (the template's invisible trigger) is one of them, named like the rest and not marked.
+TEST(GameScreens, TheContradictionPictureNamesItsPartsAndHidesTheAnswer) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    ASSERT_TRUE(g.enterStage(2));
+    auto* stage = g.w().findComponent<StgBase>();
+    ASSERT_TRUE(stage);
+    stage->setWrongModeStart();
+    g.seconds(0.5);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot("contradiction.png"), error);
+    ASSERT_TRUE(image) << error;
+
+    const sdl::DrawReport& report = g.backend->lastDraw();
+    SceneObject* part = g.w().find("WrongModePart1(Clone)");
+    ASSERT_TRUE(part) << "stage 2 shows its picture";
+    SceneObject* picture = part->findChild("Bg01");
+    SceneObject* trigger = part->findChild("Trigger");
+    ASSERT_TRUE(picture && trigger);
+    const std::string name = picture->getComponent<Sprite>()->spriteName();
+    const sdl::Look* look = gameLooks().find(name);
+    ASSERT_TRUE(look) << name;
+    EXPECT_EQ(look->kind, sdl::LookKind::Picture);
+    const DrawnWidget* drawn = drawnOf(report, picture);
+    ASSERT_TRUE(drawn);
+
+    // Where the trigger lies, in fractions of the picture; the topmost part there is named.
+    const Vec3 at = findUiCamera(g.w())->worldToScreen(trigger->worldPosition());
+    const float fx = (at.x - drawn->bounds.x) / drawn->bounds.width;
+    const float fy = (at.y - drawn->bounds.y) / drawn->bounds.height;
+    const sdl::LookShape* hit = nullptr;
+    size_t named = 0;
+    for (const sdl::LookShape& s : look->shapes) {
+        if (fx >= s.x0 && fx <= s.x1 && fy >= s.y0 && fy <= s.y1) hit = &s;
+        if (!s.caption.empty()) ++named;
+    }
+    ASSERT_TRUE(hit) << "a part of the picture lies where the right tap goes";
+    EXPECT_FALSE(hit->caption.empty()) << "the contradiction is one of the named parts";
+    EXPECT_NE(drawn->caption.find(hit->caption), std::string::npos) << drawn->caption;
+    EXPECT_GE(named, 4u) << "a drawing of several named parts, not one lone answer";
+    // The trigger is only where the tap counts: it draws nothing over the picture.
+    const DrawnWidget* spot = drawnOf(report, trigger);
+    EXPECT_TRUE(!spot || spot->color.a == 0) << "the answer is not marked";
+    expectNoSpriteNameWritten(report);
+}
+
+// The help's three pages are text that explains the game, each of it written on its page.
+TEST(GameScreens, EachHelpPageIsWrittenWhole) {
+    GameWindow g;
+    ASSERT_TRUE(g.backend) << g.error;
+    StageFactory stages;
+    stages.add<ShotStage>(1);
+    g.w().provide<StageFactory>(&stages);
+    ASSERT_TRUE(g.enterStage(1));
+    auto* stage = g.w().findComponent<ShotStage>();
+    ASSERT_TRUE(stage);
+    stage->showHelp();
+    std::set<std::string> pages;
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1) stage->setNextHelp({"1"});
+        g.seconds(0.3);
+        g.shot(page == 1 ? "help.png" : "help" + std::to_string(page) + ".png");
+        SceneObject* help = g.w().find("Help(Clone)");
+        ASSERT_TRUE(help);
+        const std::string name = help->getComponent<Sprite>()->spriteName();
+        const sdl::Look* look = gameLooks().find(name);
+        ASSERT_TRUE(look) << name;
+        EXPECT_EQ(look->kind, sdl::LookKind::Page) << name;
+        const DrawnWidget* d = drawnOf(g.backend->lastDraw(), help);
+        ASSERT_TRUE(d) << name;
+        EXPECT_FALSE(d->caption.empty()) << name << " is written";
+        EXPECT_EQ(unbroken(d->caption), unbroken(look->caption)) << name << " fits its page";
+        pages.insert(name);
+        expectNoSpriteNameWritten(g.backend->lastDraw());
+    }
+    EXPECT_EQ(pages.size(), 3u) << "three different pages";
 }

@@ -7,7 +7,6 @@
 #include <set>
 
 #include "SdlTestWorld.h"
-#include "platform/backend/sdl/PlaceholderLook.h"
 #include "platform/backend/sdl/PngImage.h"
 #include "platform/backend/sdl/TextLayout.h"
 #include "platform/device/Device.h"
@@ -59,12 +58,11 @@ TEST(Renderer, DrawsByDepthNotByCreationOrder) {
     SdlWorld t;
     ASSERT_BACKEND(t);
     // The upper one is created first: only its depth puts it on top.
-    t.sprite("Upper", "upper", 10, {0, 0}, {200, 200});
-    t.sprite("Lower", "lower", 5, {100, 0}, {200, 200});
+    t.sprite("Upper", "upper", 10, {0, 0}, {200, 200}, kRed);
+    t.sprite("Lower", "lower", 5, {100, 0}, {200, 200}, kBlue);
     t.frames(1);
     const Image shot = t.backend->capture();
-    const Color32 upper = platform::sdl::placeholderColor("upper");
-    const Color32 lower = platform::sdl::placeholderColor("lower");
+    const Color32 upper{128, 0, 0, 255}, lower{0, 0, 128, 255};  // grey times the tint
     EXPECT_TRUE(near(pixelAt(shot, t.screen({50, -50})), upper))
         << describe(pixelAt(shot, t.screen({50, -50})));
     EXPECT_TRUE(near(pixelAt(shot, t.screen({170, -50})), lower));
@@ -74,6 +72,7 @@ TEST(Renderer, DrawsByDepthNotByCreationOrder) {
     EXPECT_EQ(drawn[1].object, "UI Root/Upper");
 }
 
+// Without a picture or a look: grey times the tint, faded by alpha, cut by the fill amount.
 TEST(Renderer, PlaceholdersShowTintAlphaAndFill) {
     SdlWorld t;
     ASSERT_BACKEND(t);
@@ -83,15 +82,18 @@ TEST(Renderer, PlaceholdersShowTintAlphaAndFill) {
     gauge->getComponent<Sprite>()->setFillAmount(0.25f);
     t.frames(1);
     const Image shot = t.backend->capture();
-    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, 100})), kRed))
-        << "a tint is the placeholder's colour";
-    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, 300})), {128, 0, 0, 255}, 4))
+    const Color32 red{128, 0, 0, 255};
+    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, 100})), red)) << "the tint multiplies the grey";
+    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, 300})), {64, 0, 0, 255}, 4))
         << "half-transparent black over red: " << describe(pixelAt(shot, t.screen({0, 300})));
-    // Low in the filled quarter, clear of the caption in its top left corner.
-    EXPECT_TRUE(near(pixelAt(shot, t.screen({-105, -314})), kGreen))
+    EXPECT_TRUE(near(pixelAt(shot, t.screen({-105, -314})), {0, 128, 0, 255}))
         << "the filled quarter of the gauge";
-    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, -300})), kRed))
+    EXPECT_TRUE(near(pixelAt(shot, t.screen({0, -300})), red))
         << "the rest shows what lies under it";
+    for (const DrawnWidget& d : t.backend->lastDraw().widgets) {
+        EXPECT_TRUE(d.caption.empty()) << d.object << " has nothing written on it";
+        EXPECT_FALSE(d.fromLook);
+    }
 }
 
 TEST(Renderer, AnAlphaTweenOnAParentFadesTheWidgetsBelowIt) {
@@ -135,7 +137,7 @@ TEST(Renderer, TheCanvasIsLetterboxedAndNothingSpillsIntoTheBars) {
     EXPECT_NEAR(canvas.height, 600, 1);
     EXPECT_NEAR(canvas.width, 600 * 640.0f / 1136.0f, 1);
     EXPECT_NEAR(canvas.x, (800 - canvas.width) / 2, 1);
-    EXPECT_TRUE(near(shot.at(400, 300), kBlue));
+    EXPECT_TRUE(near(shot.at(400, 300), {0, 0, 128, 255})) << "grey times blue";
     for (int x : {2, 797}) EXPECT_TRUE(near(shot.at(x, 300), sdl::kBarColor)) << "bar at x = " << x;
 }
 
@@ -187,22 +189,6 @@ TEST(Renderer, ASpriteWithAPictureIsDrawnWithItTintedByItsColour) {
     const int errors = t.w.log().errorCount();
     t.frames(3);
     EXPECT_EQ(t.w.log().errorCount(), errors) << "once, not every frame";
-}
-
-TEST(Renderer, PlaceholderCaptionsNameTheCharacterOfAPortrait) {
-    SdlWorld t;
-    ASSERT_BACKEND(t);
-    SceneObject* portrait = t.w.createObject("Chara4(Clone)", t.root);
-    t.sprite("FullBody", "chara4_body", 70, {0, 0}, {420, 900}, kWhite, portrait);
-    t.frames(1);
-    ASSERT_TRUE(t.backend->hasFont()) << "install fonts-noto-cjk";
-    const Image shot = t.backend->capture();
-    const DrawnWidget* body = t.backend->lastDraw().find("UI Root/Chara4(Clone)/FullBody");
-    ASSERT_TRUE(body);
-    EXPECT_EQ(body->caption, "chara4_body\nチェシャ猫");
-    // The caption sits in the top left corner: white writing on the name's colour.
-    const ScreenRect corner{body->bounds.x, body->bounds.y, 90, 30};
-    EXPECT_GT(countNear(shot, corner, {255, 255, 255, 255}, 60), 20);
 }
 
 TEST(Renderer, LabelsAreWrittenInTheirColourWithTheirOutline) {
