@@ -179,6 +179,29 @@ bool WidgetRenderer::draw(World& world, const UiCamera* camera, Vec3 canvasOffse
     const PixelRect canvasRect =
         intersect(toPixels(area), {0, 0, canvas_.width(), canvas_.height()});
 
+    // Frames over the scene (search mode's) leave their middle open: corner captions under
+    // them move into that middle rather than hide under the band.
+    frames_.clear();
+    if (camera && looks_) {
+        const std::vector<Widget*>& list = camera->drawList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto* sprite = dynamic_cast<const Sprite*>(list[i]);
+            if (!sprite) continue;
+            const Look* look = looks_->find(sprite->spriteName());
+            if (!look || look->kind != LookKind::Frame || images_.find(sprite->spriteName()))
+                continue;
+            const Basis basis = basisOf(sprite->gameObject(), *camera, canvasOffset);
+            const float w = sprite->width() * 0.5f, h = sprite->height() * 0.5f;
+            const ScreenRect outer = toScreenRect(basis.place(-w, -h, w, h).bounds());
+            const float band = std::round(look->border * canvasScale_);
+            frames_.push_back({i,
+                               outer,
+                               {outer.x + band, outer.y + band, outer.width - 2 * band,
+                                outer.height - 2 * band}});
+        }
+    }
+    widgetIndex_ = 0;
+
     // Lay out every widget, remembering what each looked like.
     std::vector<size_t> firstStep;
     if (camera) {
@@ -194,6 +217,7 @@ bool WidgetRenderer::draw(World& world, const UiCamera* camera, Vec3 canvasOffse
             else if (const auto* label = dynamic_cast<const Label*>(w))
                 layLabel(*label, basis, out);
             seen_.push_back({reinterpret_cast<uintptr_t>(w), look_, stepBounds_});
+            ++widgetIndex_;
             if (out.kind != DrawnWidget::Kind::Label || !out.content.empty())
                 report_.widgets.push_back(std::move(out));
         }
@@ -529,13 +553,25 @@ std::string WidgetRenderer::layCaption(const std::string& caption, const ScreenR
 
     using Anchor = CaptionStyle::Anchor;
     const bool fromLeft = style.anchor == Anchor::TopLeft || style.anchor == Anchor::BottomLeft;
-    const float x = fromLeft ? box.x + kCaptionMargin
-                             : box.x + std::max(kCaptionMargin, (box.width - blockWidth) * 0.5f);
+    float x = fromLeft ? box.x + kCaptionMargin
+                       : box.x + std::max(kCaptionMargin, (box.width - blockWidth) * 0.5f);
     float y = style.anchor == Anchor::Centre ? box.y + (box.height - blockHeight) * 0.5f
               : style.anchor == Anchor::BottomLeft
                   ? box.y + box.height - kCaptionMargin - blockHeight
                   : box.y + kCaptionMargin;
     if (style.avoid) {
+        // A frame drawn over this one: into its open middle.
+        for (const FrameArea& f : frames_) {
+            if (f.index <= widgetIndex_ || f.inner.width <= 0 || f.inner.height <= 0) continue;
+            const bool under = x < f.outer.x + f.outer.width && f.outer.x < x + blockWidth &&
+                               y < f.outer.y + f.outer.height && f.outer.y < y + blockHeight;
+            if (!under) continue;
+            x = std::max(x, f.inner.x + kCaptionMargin);
+            if (style.anchor == Anchor::BottomLeft)
+                y = std::min(y, f.inner.y + f.inner.height - kCaptionMargin - blockHeight);
+            else
+                y = std::max(y, f.inner.y + kCaptionMargin);
+        }
         // Sprites that share a corner (two full-screen layers) would write over each other: a
         // later caption moves clear of the earlier ones, down from a top corner, up from a
         // bottom one.
@@ -549,7 +585,8 @@ std::string WidgetRenderer::layCaption(const std::string& caption, const ScreenR
                     moved = true;
                 }
         }
-        if (y < box.y || y + blockHeight > box.y + box.height) return {};  // no room left
+        if (y < box.y || y + blockHeight > box.y + box.height || x + blockWidth > box.x + box.width)
+            return {};  // no room left
         captions_.push_back({x, y, blockWidth, blockHeight});
     }
 

@@ -282,6 +282,22 @@ TEST(LookRenderer, TwoCornerCaptionsOfFullScreenLayersDoNotOverlap) {
     EXPECT_EQ(r.find("UI Root/B")->name, "b") << "names stack up from the bottom corner";
 }
 
+TEST(LookRenderer, ACornerCaptionUnderAFrameMovesIntoItsOpenMiddle) {
+    LookWorld t(R"({"bg": {"kind": "background", "caption": "教室", "fill": [200, 210, 190]},
+                    "frame": {"kind": "frame", "edge": [255, 220, 120], "border": 16}})");
+    ASSERT_BACKEND(t);
+    ASSERT_TRUE(t.backend->hasFont());
+    t.sprite("Bg", "bg", 1, {0, 0}, {640, 1136});
+    t.sprite("Frame", "frame", 2, {0, 0}, {640, 1136});
+    t.frames(1);
+    const Image shot = t.backend->capture();
+    EXPECT_EQ(t.backend->lastDraw().find("UI Root/Bg")->caption, "教室");
+    const Color32 band{255, 220, 120, 255}, fill{200, 210, 190, 255};
+    EXPECT_EQ(inkIn(shot, {0, 0, 120, 16}, {band}), 0) << "nothing of it under the band";
+    EXPECT_EQ(inkIn(shot, {16, 16, 100, 4}, {fill}), 0) << "not cut off at the band's edge";
+    EXPECT_GT(inkIn(shot, {16, 20, 100, 26}, {fill}), 20) << "all of it just inside";
+}
+
 TEST(LookRenderer, APageWrapsItsTextToItsWidth) {
     const std::string text =
         "画面の見かた\\n下のボタンで移動したり、部屋を調べたりできます。調べたい所を押すと、"
