@@ -24,6 +24,9 @@ constexpr float kNameOpacity = 0.85f;
 constexpr Color32 kNameText{255, 255, 255, 255};
 constexpr Color32 kNameOutline{0, 0, 0, 255};
 constexpr Color32 kWhite{255, 255, 255, 255};
+// A button's lit top and shaded bottom: its fill this far towards white, and towards its edge.
+constexpr float kButtonLight = 0.35f;
+constexpr float kButtonShade = 0.5f;
 // Around a changed widget, for rounding at its edges.
 constexpr float kDirtyMargin = 2.0f;
 
@@ -56,6 +59,15 @@ unsigned char scaleByte(unsigned char v, float f) {
 
 Color32 withAlpha(Color32 c, float alpha) {
     return {c.r, c.g, c.b, scaleByte(c.a, alpha)};
+}
+
+// `a` moved the share `t` of the way to `b` (alpha kept from `a`).
+Color32 mix(Color32 a, Color32 b, float t) {
+    auto ch = [t](unsigned char x, unsigned char y) {
+        return static_cast<unsigned char>(std::lround(
+            static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    };
+    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), a.a};
 }
 
 ScreenRect toScreenRect(const std::array<float, 4>& b) {
@@ -357,6 +369,29 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
         case LookKind::Button:
             layFill(fill);
             layBand(edgePixels, edge);
+            // Raised: a lit strip along the top inside the edge, a shaded one along the bottom.
+            if (whole.isAxisAligned() && fillAmount >= 1.0f) {
+                const float e = std::max(1.0f, std::round(edgePixels));
+                const ScreenRect& b = out.bounds;
+                const Color32 lit = mix(look.fill, kWhite, kButtonLight);
+                const Color32 shade = mix(look.fill, look.edge, kButtonShade);
+                if (b.width > 4 * e && b.height > 6 * e) {
+                    add({Step::Kind::Fill,
+                         Placement::rect(b.x + e, b.y + e, b.width - 2 * e, e),
+                         tinted(lit, tint, alpha),
+                         nullptr,
+                         1.0f,
+                         {}},
+                        kind);
+                    add({Step::Kind::Fill,
+                         Placement::rect(b.x + e, b.y + b.height - 2 * e, b.width - 2 * e, e),
+                         tinted(shade, tint, alpha),
+                         nullptr,
+                         1.0f,
+                         {}},
+                        kind);
+                }
+            }
             caption.anchor = CaptionStyle::Anchor::Centre;
             caption.size = kButtonCaptionSize;
             caption.maxLines = 2;

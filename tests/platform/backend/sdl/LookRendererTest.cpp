@@ -100,7 +100,9 @@ TEST(LookRenderer, EachKindIsDrawnItsOwnWay) {
          {frac(0.05f, 0.5f, {200, 60, 60, 255}, "the face"),
           px(0, 1, {20, 20, 120, 255}, "a two-pixel edge, its outer pixel"),
           px(1, 10, {20, 20, 120, 255}, "and its inner one"),
-          px(2, 10, {200, 60, 60, 255}, "then the face")}},
+          px(2, 10, {200, 60, 60, 255}, "then the face"),
+          px(10, 2, {219, 128, 128, 255}, "raised: lit along the top"),
+          px(10, 197, {110, 40, 90, 255}, "and shaded along the bottom")}},
         {"background",
          R"({"kind": "background", "caption": "教室", "fill": [100, 150, 100]})",
          "教室",
@@ -199,7 +201,7 @@ TEST(LookRenderer, CaptionsAreWrittenWhereTheirKindPutsThem) {
     const ScreenRect b = button->bounds;
     const ScreenRect middle{b.x + b.width / 4, b.y + 10, b.width / 2, b.height - 20};
     EXPECT_GT(inkIn(shot, middle, {{40, 60, 120, 255}}), 40);
-    EXPECT_EQ(inkIn(shot, {b.x + 3, b.y + 3, 20, b.height - 6}, {{40, 60, 120, 255}}), 0)
+    EXPECT_EQ(inkIn(shot, {b.x + 5, b.y + 5, 20, b.height - 10}, {{40, 60, 120, 255}}), 0)
         << "nothing at its left end";
 }
 
