@@ -89,7 +89,8 @@ TEST(DataCheck, EveryCommittedScriptTableNamesWordsAndPicturesTheGameHas) {
     }
 }
 
-// Every sprite the data or the code names has a look or a picture: none is a grey rectangle.
+// Every sprite the data or the code names has a look or a picture: none is drawn as the plain
+// grey fallback.
 TEST(DataCheck, EveryCommittedSpriteHasALookOrAPicture) {
     Log log;
     Resources resources(assetsRoot(), log);

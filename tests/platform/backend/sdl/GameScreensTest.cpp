@@ -416,7 +416,7 @@ TEST(GameScreens, EachHelpPageIsWrittenWhole) {
     for (int page = 1; page <= 3; ++page) {
         if (page > 1) stage->setNextHelp({"1"});
         g.seconds(0.3);
-        if (page == 1) g.shot("help.png");
+        g.shot(page == 1 ? "help.png" : "help" + std::to_string(page) + ".png");
         SceneObject* help = g.w().find("Help(Clone)");
         ASSERT_TRUE(help);
         const std::string name = help->getComponent<Sprite>()->spriteName();
