@@ -89,9 +89,9 @@ TEST(DataCheck, EveryCommittedScriptTableNamesWordsAndPicturesTheGameHas) {
     }
 }
 
-// Off until the game's looks are committed: then every sprite the data or the code names must
-// have a look or a picture.
-TEST(DataCheck, DISABLED_EveryCommittedSpriteHasALookOrAPicture) {
+// Every sprite the data or the code names has a look or a picture: none is drawn as the plain
+// grey fallback.
+TEST(DataCheck, EveryCommittedSpriteHasALookOrAPicture) {
     Log log;
     Resources resources(assetsRoot(), log);
     const auto uses = datacheck::committedSpriteUses(resources, assetsRoot());

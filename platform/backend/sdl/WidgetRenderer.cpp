@@ -24,6 +24,9 @@ constexpr float kNameOpacity = 0.85f;
 constexpr Color32 kNameText{255, 255, 255, 255};
 constexpr Color32 kNameOutline{0, 0, 0, 255};
 constexpr Color32 kWhite{255, 255, 255, 255};
+// A button's lit top and shaded bottom: its fill this far towards white, and towards its edge.
+constexpr float kButtonLight = 0.35f;
+constexpr float kButtonShade = 0.5f;
 // Around a changed widget, for rounding at its edges.
 constexpr float kDirtyMargin = 2.0f;
 
@@ -56,6 +59,15 @@ unsigned char scaleByte(unsigned char v, float f) {
 
 Color32 withAlpha(Color32 c, float alpha) {
     return {c.r, c.g, c.b, scaleByte(c.a, alpha)};
+}
+
+// `a` moved the share `t` of the way to `b` (alpha kept from `a`).
+Color32 mix(Color32 a, Color32 b, float t) {
+    auto ch = [t](unsigned char x, unsigned char y) {
+        return static_cast<unsigned char>(std::lround(
+            static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * t));
+    };
+    return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), a.a};
 }
 
 ScreenRect toScreenRect(const std::array<float, 4>& b) {
@@ -179,6 +191,29 @@ bool WidgetRenderer::draw(World& world, const UiCamera* camera, Vec3 canvasOffse
     const PixelRect canvasRect =
         intersect(toPixels(area), {0, 0, canvas_.width(), canvas_.height()});
 
+    // Frames over the scene (search mode's) leave their middle open: corner captions under
+    // them move into that middle rather than hide under the band.
+    frames_.clear();
+    if (camera && looks_) {
+        const std::vector<Widget*>& list = camera->drawList();
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto* sprite = dynamic_cast<const Sprite*>(list[i]);
+            if (!sprite) continue;
+            const Look* look = looks_->find(sprite->spriteName());
+            if (!look || look->kind != LookKind::Frame || images_.find(sprite->spriteName()))
+                continue;
+            const Basis basis = basisOf(sprite->gameObject(), *camera, canvasOffset);
+            const float w = sprite->width() * 0.5f, h = sprite->height() * 0.5f;
+            const ScreenRect outer = toScreenRect(basis.place(-w, -h, w, h).bounds());
+            const float band = std::round(look->border * canvasScale_);
+            frames_.push_back({i,
+                               outer,
+                               {outer.x + band, outer.y + band, outer.width - 2 * band,
+                                outer.height - 2 * band}});
+        }
+    }
+    widgetIndex_ = 0;
+
     // Lay out every widget, remembering what each looked like.
     std::vector<size_t> firstStep;
     if (camera) {
@@ -194,6 +229,7 @@ bool WidgetRenderer::draw(World& world, const UiCamera* camera, Vec3 canvasOffse
             else if (const auto* label = dynamic_cast<const Label*>(w))
                 layLabel(*label, basis, out);
             seen_.push_back({reinterpret_cast<uintptr_t>(w), look_, stepBounds_});
+            ++widgetIndex_;
             if (out.kind != DrawnWidget::Kind::Label || !out.content.empty())
                 report_.widgets.push_back(std::move(out));
         }
@@ -333,6 +369,29 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
         case LookKind::Button:
             layFill(fill);
             layBand(edgePixels, edge);
+            // Raised: a lit strip along the top inside the edge, a shaded one along the bottom.
+            if (whole.isAxisAligned() && fillAmount >= 1.0f) {
+                const float e = std::max(1.0f, std::round(edgePixels));
+                const ScreenRect& b = out.bounds;
+                const Color32 lit = mix(look.fill, kWhite, kButtonLight);
+                const Color32 shade = mix(look.fill, look.edge, kButtonShade);
+                if (b.width > 4 * e && b.height > 6 * e) {
+                    add({Step::Kind::Fill,
+                         Placement::rect(b.x + e, b.y + e, b.width - 2 * e, e),
+                         tinted(lit, tint, alpha),
+                         nullptr,
+                         1.0f,
+                         {}},
+                        kind);
+                    add({Step::Kind::Fill,
+                         Placement::rect(b.x + e, b.y + b.height - 2 * e, b.width - 2 * e, e),
+                         tinted(shade, tint, alpha),
+                         nullptr,
+                         1.0f,
+                         {}},
+                        kind);
+                }
+            }
             caption.anchor = CaptionStyle::Anchor::Centre;
             caption.size = kButtonCaptionSize;
             caption.maxLines = 2;
@@ -529,13 +588,25 @@ std::string WidgetRenderer::layCaption(const std::string& caption, const ScreenR
 
     using Anchor = CaptionStyle::Anchor;
     const bool fromLeft = style.anchor == Anchor::TopLeft || style.anchor == Anchor::BottomLeft;
-    const float x = fromLeft ? box.x + kCaptionMargin
-                             : box.x + std::max(kCaptionMargin, (box.width - blockWidth) * 0.5f);
+    float x = fromLeft ? box.x + kCaptionMargin
+                       : box.x + std::max(kCaptionMargin, (box.width - blockWidth) * 0.5f);
     float y = style.anchor == Anchor::Centre ? box.y + (box.height - blockHeight) * 0.5f
               : style.anchor == Anchor::BottomLeft
                   ? box.y + box.height - kCaptionMargin - blockHeight
                   : box.y + kCaptionMargin;
     if (style.avoid) {
+        // A frame drawn over this one: into its open middle.
+        for (const FrameArea& f : frames_) {
+            if (f.index <= widgetIndex_ || f.inner.width <= 0 || f.inner.height <= 0) continue;
+            const bool under = x < f.outer.x + f.outer.width && f.outer.x < x + blockWidth &&
+                               y < f.outer.y + f.outer.height && f.outer.y < y + blockHeight;
+            if (!under) continue;
+            x = std::max(x, f.inner.x + kCaptionMargin);
+            if (style.anchor == Anchor::BottomLeft)
+                y = std::min(y, f.inner.y + f.inner.height - kCaptionMargin - blockHeight);
+            else
+                y = std::max(y, f.inner.y + kCaptionMargin);
+        }
         // Sprites that share a corner (two full-screen layers) would write over each other: a
         // later caption moves clear of the earlier ones, down from a top corner, up from a
         // bottom one.
@@ -549,7 +620,8 @@ std::string WidgetRenderer::layCaption(const std::string& caption, const ScreenR
                     moved = true;
                 }
         }
-        if (y < box.y || y + blockHeight > box.y + box.height) return {};  // no room left
+        if (y < box.y || y + blockHeight > box.y + box.height || x + blockWidth > box.x + box.width)
+            return {};  // no room left
         captions_.push_back({x, y, blockWidth, blockHeight});
     }
 

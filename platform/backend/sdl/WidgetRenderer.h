@@ -146,8 +146,15 @@ class WidgetRenderer {
     bool showNames_ = false;
     DrawReport report_;
     std::vector<ScreenRect> captions_;  // captions laid out this frame, in screen pixels
-    std::vector<Step> steps_;           // this frame's, all widgets
-    uint64_t look_ = 0;                 // of the widget being laid out
+    // A frame look in this frame's draw list: its place there, its box and its open middle.
+    struct FrameArea {
+        size_t index;
+        ScreenRect outer, inner;
+    };
+    std::vector<FrameArea> frames_;
+    size_t widgetIndex_ = 0;   // of the widget being laid out
+    std::vector<Step> steps_;  // this frame's, all widgets
+    uint64_t look_ = 0;        // of the widget being laid out
     ScreenRect stepBounds_;
     std::vector<Seen> seen_, lastSeen_;
     std::array<float, 8> frameKey_{}, lastFrameKey_{};

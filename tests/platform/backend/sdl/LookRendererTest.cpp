@@ -100,7 +100,9 @@ TEST(LookRenderer, EachKindIsDrawnItsOwnWay) {
          {frac(0.05f, 0.5f, {200, 60, 60, 255}, "the face"),
           px(0, 1, {20, 20, 120, 255}, "a two-pixel edge, its outer pixel"),
           px(1, 10, {20, 20, 120, 255}, "and its inner one"),
-          px(2, 10, {200, 60, 60, 255}, "then the face")}},
+          px(2, 10, {200, 60, 60, 255}, "then the face"),
+          px(10, 2, {219, 128, 128, 255}, "raised: lit along the top"),
+          px(10, 197, {110, 40, 90, 255}, "and shaded along the bottom")}},
         {"background",
          R"({"kind": "background", "caption": "教室", "fill": [100, 150, 100]})",
          "教室",
@@ -199,7 +201,7 @@ TEST(LookRenderer, CaptionsAreWrittenWhereTheirKindPutsThem) {
     const ScreenRect b = button->bounds;
     const ScreenRect middle{b.x + b.width / 4, b.y + 10, b.width / 2, b.height - 20};
     EXPECT_GT(inkIn(shot, middle, {{40, 60, 120, 255}}), 40);
-    EXPECT_EQ(inkIn(shot, {b.x + 3, b.y + 3, 20, b.height - 6}, {{40, 60, 120, 255}}), 0)
+    EXPECT_EQ(inkIn(shot, {b.x + 5, b.y + 5, 20, b.height - 10}, {{40, 60, 120, 255}}), 0)
         << "nothing at its left end";
 }
 
@@ -280,6 +282,22 @@ TEST(LookRenderer, TwoCornerCaptionsOfFullScreenLayersDoNotOverlap) {
     EXPECT_EQ(r.find("UI Root/B")->caption, "廊下") << "moved below the first, not dropped";
     EXPECT_EQ(r.find("UI Root/A")->name, "a");
     EXPECT_EQ(r.find("UI Root/B")->name, "b") << "names stack up from the bottom corner";
+}
+
+TEST(LookRenderer, ACornerCaptionUnderAFrameMovesIntoItsOpenMiddle) {
+    LookWorld t(R"({"bg": {"kind": "background", "caption": "教室", "fill": [200, 210, 190]},
+                    "frame": {"kind": "frame", "edge": [255, 220, 120], "border": 16}})");
+    ASSERT_BACKEND(t);
+    ASSERT_TRUE(t.backend->hasFont());
+    t.sprite("Bg", "bg", 1, {0, 0}, {640, 1136});
+    t.sprite("Frame", "frame", 2, {0, 0}, {640, 1136});
+    t.frames(1);
+    const Image shot = t.backend->capture();
+    EXPECT_EQ(t.backend->lastDraw().find("UI Root/Bg")->caption, "教室");
+    const Color32 band{255, 220, 120, 255}, fill{200, 210, 190, 255};
+    EXPECT_EQ(inkIn(shot, {0, 0, 120, 16}, {band}), 0) << "nothing of it under the band";
+    EXPECT_EQ(inkIn(shot, {16, 16, 100, 4}, {fill}), 0) << "not cut off at the band's edge";
+    EXPECT_GT(inkIn(shot, {16, 20, 100, 26}, {fill}), 20) << "all of it just inside";
 }
 
 TEST(LookRenderer, APageWrapsItsTextToItsWidth) {
