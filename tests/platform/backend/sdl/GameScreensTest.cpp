@@ -134,7 +134,7 @@ const DrawnWidget* drawnOf(const sdl::DrawReport& report, const SceneObject* o) 
     return o ? report.find(pathOf(*o)) : nullptr;
 }
 
-// Every line of `caption` written, in order, and nothing else (a look whose words fit it).
+// The text without its line breaks, so a page's wrapped lines compare with its look's words.
 std::string unbroken(std::string text) {
     std::erase(text, '\n');
     return text;
