@@ -74,6 +74,14 @@ void InvestigationStage::placeChara(const std::string& name) {
 StageRows InvestigationStage::routeRows() const {
     StageRows rows = StageFrame::routeRows();
     for (const ThinkEntry& e : thinkTable) rows.thinkTalks.push_back(e.row);
+    // The ends the frame acts on: a routine, an item, a flag.
+    for (const auto& [row, routine] : endTalkRoutines) rows.actedEnds.push_back(row);
+    for (const EndTalkItem& e : endTalkItems) rows.actedEnds.push_back(e.row);
+    for (const auto& [row, act] : endTalkActions) rows.actedEnds.push_back(row);
+    for (const TopicCharacter& c : topicTable)
+        for (const Topic& t : c.topics)
+            if (t.row > 0) rows.stageTalks.push_back(t.row);
+    for (const auto& [item, row] : pickUpTalks) rows.commonTalks.push_back(row);
     return rows;
 }
 
