@@ -563,6 +563,8 @@ bool giveRowItem(const std::vector<RowItem>& list, int row, Give give) {
 }  // namespace
 
 void InvestigationStage::setNextTalkOption(int i) {
+    // A stage that hands nothing out on the way leaves the gray screen alone.
+    if (nextTalkItems.empty() && nextTalkActions.empty()) return;
     giveRowItem(nextTalkItems, i, [this](const std::string& item) { ctrlGetItem(item); });
     if (const auto it = nextTalkActions.find(i); it != nextTalkActions.end() && it->second)
         it->second();
@@ -570,6 +572,7 @@ void InvestigationStage::setNextTalkOption(int i) {
 }
 
 void InvestigationStage::setNextCommonOption(int i) {
+    if (nextCommonItems.empty()) return;
     giveRowItem(nextCommonItems, i, [this](const std::string& item) { ctrlGetItem(item); });
     setGrayOverZoom();
 }
