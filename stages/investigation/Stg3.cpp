@@ -65,6 +65,14 @@ void Stg3::fileStartingEvidence() {
         ctrlGetChara(chara);
 }
 
+void Stg3::readStageFlags() {
+    // The return to the gym is kept by no key of its own: a save point past it says it began,
+    // so a resume there finds the gym empty as the return left it.
+    PPManager* pp = PPManager::instance();
+    if (pp && pp->getPPTalk("Talk" + std::to_string(kRowCourtCalledSave)) == kRowCourtCalledSave)
+        bPlace3Talk = true;
+}
+
 void Stg3::buildPlace() {
     if (iNowBg == kGym && !bPlace3Talk && bFirstShowPlace3) {
         placeChara("Chara5");

@@ -36,6 +36,8 @@ class Stg3 : public InvestigationStage {
     static constexpr int kRowComputerOn = 354;
     static constexpr int kRowToTheGym = 381;
     static constexpr int kRowCourtCalled = 383;
+    // The save point inside the court's call: she is back in the gym for good.
+    static constexpr int kRowCourtCalledSave = 384;
     static constexpr int kRowGameOver = 415;
     // The common rows that hand out items: stepping onto the bookshelf's memo, the end of the
     // computer's record.
@@ -92,6 +94,7 @@ class Stg3 : public InvestigationStage {
   protected:
     bool searchSpot(const std::string& name) override;
     void fileStartingEvidence() override;
+    void readStageFlags() override;
     bool detailPictureShown(const std::string& item) const override;
     bool arrivalKeepsButtonsGrey() const override { return bPlace3Talk || bStartEvent1; }
     void updateThinkFlags() override { chkThinkUpdate(); }

@@ -501,6 +501,8 @@ TEST(Stage3, AResumeReplaysItsSavePointWaitsOrEndsTheGame) {
         {"the event's one line waits", 2, 272, false, false, 0},
         {"the flashback's end", 4, 316, true, false, 0},
         {"the game over", 3, 415, true, true, 1},
+        // Back in the gym for good: the Queen is gone from it.
+        {"the court called", 3, 384, true, false, 0},
         // Not a save point (its end acts): ignored, the stage waits.
         {"row 30's key", 3, 30, false, false, 1},
     };
