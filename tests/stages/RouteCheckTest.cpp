@@ -16,6 +16,7 @@
 #include "stages/StageList.h"
 #include "stages/common/StageFrame.h"
 #include "stages/investigation/Stg1.h"
+#include "stages/investigation/Stg3.h"
 #include "tools/datacheck/RouteCheck.h"
 
 namespace {
@@ -360,4 +361,25 @@ TEST(RouteCheck, JoinedTalksAndActedEndsFollowTheStagesLists) {
         routes.savePoints = c.saves;
         EXPECT_EQ(texts(routecheck::checkStage(fixture(c.rows), routes)), c.findings);
     }
+}
+
+TEST(RouteCheck, StageThreeSearchesEverySpotOfItsPlacesAndThinksEverywhereAtEachStep) {
+    std::set<std::string> spots;
+    for (const char* path : {"Bg_still/Bg01", "Bg_still/Bg02", "Bg_still/Bg03", "Bg_still/Bg04"})
+        spotsIn(
+            nlohmann::json::parse(readFile(sourceDir() + "/assets/Resources/" + path + ".json")),
+            spots);
+    std::set<std::string> table;
+    for (const Stg3::SearchRow& r : Stg3::searchTable()) table.insert(r.spot);
+    EXPECT_EQ(spots, table);
+
+    const Stg3 stage;
+    for (int step : {1, 2})
+        for (int place : {Stg3::kClassroom, Stg3::kCorridor, Stg3::kGym, Stg3::kLibrary}) {
+            const bool found = std::any_of(
+                stage.thinkTable.begin(), stage.thinkTable.end(), [&](const ThinkEntry& e) {
+                    return e.step == step && (e.place == 0 || e.place == place);
+                });
+            EXPECT_TRUE(found) << "Step" << step << " at place " << place;
+        }
 }
