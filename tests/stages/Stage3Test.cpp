@@ -615,3 +615,19 @@ TEST(Stage3, ItsCommonAndThinkRowsPlaceNoFigureAndOnlyEnd) {
         }
     }
 }
+
+// The flashback's end removes the black the talk faded to; the close comes before row 400, which
+// nothing plays and which must not send a resume to the game over.
+TEST(Stage3, TheFlashbackFadesToBlackAndTheCloseComesBeforeRowFourHundred) {
+    const MyLib::CsvGrid g = shippedGrid("stg3");
+    bool fades = false;
+    for (int r = Stg3::kRowEventLibrary; r < Stg3::kRowFlashback; ++r)
+        fades = fades || g.is(r, ScriptColumn::kColEffect, "FadeIn");
+    EXPECT_TRUE(fades);
+    const int close = lastRow(g, Stg3::kRowCourtCalled);
+    EXPECT_TRUE(g.is(close, ScriptColumn::kColControl, "StgEnd"));
+    EXPECT_LT(close, 400);
+    EXPECT_FALSE(g.is(400, ScriptColumn::kColSave, "1"));
+    const Stg3 stage;
+    EXPECT_EQ(std::count(stage.iGameOverRows.begin(), stage.iGameOverRows.end(), 400), 0);
+}
