@@ -43,6 +43,13 @@ std::optional<int> StageFrame::keyNumber(std::string_view key, std::string_view 
     return n;
 }
 
+std::string StageFrame::withoutClone(std::string_view name) {
+    constexpr std::string_view kClone = "(Clone)";
+    std::string out(name);
+    if (const size_t at = out.find(kClone); at != std::string::npos) out.erase(at, kClone.size());
+    return out;
+}
+
 std::string StageFrame::placeBackground(int place) {
     constexpr int kTwoDigits = 10;
     return std::string("Bg_still/Bg") + (place >= 0 && place < kTwoDigits ? "0" : "") +

@@ -86,6 +86,8 @@ class StageFrame : public StgBase {
     // The number after a key's word: ("Item12", "Item") -> 12; none when the rest is not a
     // whole number.
     static std::optional<int> keyNumber(std::string_view key, std::string_view word);
+    // A copy's name without the "(Clone)" its template added: the template's own name.
+    static std::string withoutClone(std::string_view name);
     // "Bg_still/Bg" and the place in two digits.
     static std::string placeBackground(int place);
     // A button's sprite and collider on or off together (nothing for none).

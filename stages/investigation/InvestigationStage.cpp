@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/Depths.h"
 #include "engine/GameManager.h"
@@ -73,6 +74,14 @@ void InvestigationStage::placeChara(const std::string& name) {
 StageRows InvestigationStage::routeRows() const {
     StageRows rows = StageFrame::routeRows();
     for (const ThinkEntry& e : thinkTable) rows.thinkTalks.push_back(e.row);
+    // The ends the frame acts on: a routine, an item, a flag.
+    for (const auto& [row, routine] : endTalkRoutines) rows.actedEnds.push_back(row);
+    for (const EndTalkItem& e : endTalkItems) rows.actedEnds.push_back(e.row);
+    for (const auto& [row, act] : endTalkActions) rows.actedEnds.push_back(row);
+    for (const TopicCharacter& c : topicTable)
+        for (const Topic& t : c.topics)
+            if (t.row > 0) rows.stageTalks.push_back(t.row);
+    for (const auto& [item, row] : pickUpTalks) rows.commonTalks.push_back(row);
     return rows;
 }
 
@@ -98,13 +107,47 @@ void InvestigationStage::beginNewStage() {
     startFirstTalk();
 }
 
+void InvestigationStage::readTopicAndEventFlags() {
+    PPManager* pp = PPManager::instance();
+    if (!pp) return;
+    for (const TopicCharacter& c : topicTable)
+        for (size_t k = 0; k < c.topics.size(); ++k)
+            if (c.topics[k].talked &&
+                pp->getPPTalkedFlg("Talk" + std::to_string(k + 1) + "Chara" + c.chara))
+                *c.topics[k].talked = true;
+    if (event && pp->getPPEventStatus("Event1")) bStartEvent1 = true;
+}
+
+void InvestigationStage::setEntryMask() {
+    using EntryMask = InvestigationFeatures::EntryMask;
+    const bool covered = talkWindowShown() || !goChara;
+    switch (features.entryMask) {
+        case EntryMask::ColliderOn:
+            setMaskCollider(true);
+            return;
+        case EntryMask::ColliderByPortrait:
+            setMaskCollider(covered);
+            return;
+        case EntryMask::DepthByPortrait:
+            setMaskDepth(covered ? kMaskDepthTalk : kMaskDepthIdle);
+            return;
+    }
+}
+
 void InvestigationStage::StartStg() {
-    registerMusic();
+    if (features.startMusicOnResumeOnly && iFirstStartFlg == 0) {
+        const std::string first = std::exchange(strStartMusic, std::string());
+        registerMusic();
+        strStartMusic = first;
+    } else {
+        registerMusic();
+    }
     readThinkFlags();
+    readTopicAndEventFlags();
     readStageFlags();
     if (iFirstStartFlg != 0) resumeAtSavePoint();
     for (int place : startPlaceButtons) openPlace(place);
-    setMaskCollider(true);
+    setEntryMask();
     if (iFirstStartFlg == 0) beginNewStage();
 }
 
@@ -233,7 +276,10 @@ platform::Routine InvestigationStage::scMoveStg(float fTime) {
         setGameOver("2");
         co_return;
     }
-    setButtonColorDefult();
+    if (arrivalKeepsButtonsGrey())
+        holdButtonsUntilTalk();
+    else
+        setButtonColorDefult();
     if (GameManager* g = gm(); g && g->goAdPanel) {
         g->goAdPanel->setActive(true);
         if (auto* tween = g->goAdPanel->getComponent<platform::AlphaTween>()) {
@@ -437,7 +483,9 @@ void InvestigationStage::setEndTalkOption(const Args& strArrArg) {
     setEndTalkButtonCtrl(strArrArg);
     setInitTalk();
     setInitEndTalk();
+    chkEventStart1();
     endTalkTail();
+    updateThinkFlags();
 }
 
 void InvestigationStage::setEndTalkGetItem(const Args& strArrArg) {
@@ -452,22 +500,40 @@ void InvestigationStage::setEndTalkGetItem(const Args& strArrArg) {
 
 void InvestigationStage::setEndTalkSpecialProcessing(const Args& strArrArg) {
     const std::optional<int> row = argNumber(strArrArg, 0);
-    if (row) startEndTalkRoutine(*row);
+    if (!row) return;
+    if (const auto it = endTalkActions.find(*row); it != endTalkActions.end() && it->second)
+        it->second();
+    startEndTalkRoutine(*row);
 }
 
 void InvestigationStage::setEndTalkAfterChara() {
     if (strCharaNumTmp.empty()) strCharaNumTmp = strFileNum;
     setMaskDepth(kMaskDepthIdle);
+    for (const Resident& r : residents)
+        if (r.place == iNowBg && (!r.when || r.when())) {
+            strCharaName = r.portrait;
+            break;
+        }
+    if (strCharaName.empty()) return;
+    // The name may come from a topic's portrait: the template's name has no "(Clone)".
+    strCharaName = withoutClone(strCharaName);
+    if (!goChara) placeChara(strCharaName);
+    setTalkFukidasi(strCharaName);
 }
 
-bool InvestigationStage::endTalkKeepsButtonsGrey(int) const {
-    return false;
+bool InvestigationStage::endTalkKeepsButtonsGrey(int row) const {
+    return std::find(endTalkGreyRows.begin(), endTalkGreyRows.end(), row) != endTalkGreyRows.end();
 }
 
 void InvestigationStage::setEndTalkButtonCtrl(const Args& strArrArg) {
     setButtonColorDefult();
     const std::optional<int> row = argNumber(strArrArg, 0);
-    if (row && endTalkKeepsButtonsGrey(*row)) setButtonColorGray();
+    if (!row || !endTalkKeepsButtonsGrey(*row)) return;
+    // A routine goes on from here: nothing is to be tapped until its talk, not even the figure
+    // the idle mask would leave open.
+    holdButtonsUntilTalk();
+    setMaskCollider(true);
+    setMaskDepth(kMaskDepthTalk);
 }
 
 void InvestigationStage::setInitEndTalk() {
@@ -475,4 +541,248 @@ void InvestigationStage::setInitEndTalk() {
     strCharaNumTmp.clear();
     bSearchMode = false;
     strCharaNameTmp.clear();
+}
+
+// ---- items handed out by rows, the event --------------------------------------------------------
+
+namespace {
+
+// The list's item for the row, once; true when one was handed out.
+template <class Give>
+bool giveRowItem(const std::vector<RowItem>& list, int row, Give give) {
+    bool gave = false;
+    for (const RowItem& e : list)
+        if (e.row == row && e.given && !*e.given) {
+            *e.given = true;
+            give(e.item);
+            gave = true;
+        }
+    return gave;
+}
+
+}  // namespace
+
+void InvestigationStage::setNextTalkOption(int i) {
+    // A stage that hands nothing out on the way leaves the gray screen alone.
+    if (nextTalkItems.empty() && nextTalkActions.empty()) return;
+    giveRowItem(nextTalkItems, i, [this](const std::string& item) { ctrlGetItem(item); });
+    if (const auto it = nextTalkActions.find(i); it != nextTalkActions.end() && it->second)
+        it->second();
+    setGrayOverZoom();
+}
+
+void InvestigationStage::setNextCommonOption(int i) {
+    if (nextCommonItems.empty()) return;
+    giveRowItem(nextCommonItems, i, [this](const std::string& item) { ctrlGetItem(item); });
+    setGrayOverZoom();
+}
+
+void InvestigationStage::setEndCommonOption(int i) {
+    giveRowItem(endCommonItems, i, [this](const std::string& item) { ctrlGetItem(item); });
+    setGrayOverZoom();
+    setThinkCheckPanel(iNowBg);
+    chkEventStart1();
+    setButtonColorDefult();
+    if (bStartEvent1)
+        setButtonColorGray();
+    else
+        setTwoButtonColorGray();
+}
+
+void InvestigationStage::setEndThinkOption() {
+    if (GameManager* g = gm(); g && bSearchMode) {
+        setActive(g->goSerchMode.get(), true);
+        setActive(g->goSearchFrame.get(), true);
+    }
+    setThinkCheckPanel(iNowBg);
+}
+
+void InvestigationStage::ctrlGetItemTalk(const Args& strArrArg) {
+    const auto it = strArrArg.empty() ? pickUpTalks.end() : pickUpTalks.find(strArrArg[0]);
+    if (it == pickUpTalks.end()) {
+        world().log().error("ctrlGetItemTalk: stage " + std::to_string(stageNumber()) +
+                            " has no talk for the pick-up \"" +
+                            (strArrArg.empty() ? std::string() : strArrArg[0]) + "\"");
+        return;
+    }
+    setMaskCollider(true);
+    if (GameManager* g = gm()) setActive(g->goSerchMode.get(), false);
+    setGrayScreen();
+    startGrayScreen();
+    ctrlCommon(it->second);
+    updateThinkFlags();
+}
+
+bool InvestigationStage::eventConditionsHold() const {
+    if (!event) return false;
+    for (const std::string& item : event->items)
+        if (!holdsItem(item)) return false;
+    for (const std::string& chara : event->charas)
+        if (!holdsChara(chara)) return false;
+    for (const bool* flag : event->flags)
+        if (!flag || !*flag) return false;
+    return true;
+}
+
+void InvestigationStage::chkEventStart1() {
+    if (bStartEvent1 || !eventConditionsHold()) return;
+    setMaskDepth(kMaskDepthTalk);
+    startRoutine(event->routine, event->delay);
+    bStartEvent1 = true;
+}
+
+bool InvestigationStage::routineTalk(int row) {
+    if (bGameOverTextStart) {
+        // The game-over talk plays or has played: the game ends there, not in this routine.
+        world().log().info("routine: row " + std::to_string(row) +
+                           " held, the game-over talk has begun");
+        return false;
+    }
+    ctrlTalk(row);
+    return true;
+}
+
+// ---- topics -------------------------------------------------------------------------------------
+
+const TopicCharacter* InvestigationStage::topicCharacter(std::string_view chara) const {
+    for (const TopicCharacter& c : topicTable)
+        if (c.chara == chara) return &c;
+    return nullptr;
+}
+
+const TopicCharacter* InvestigationStage::topicCharacterOfPortrait(std::string_view name) const {
+    const std::optional<int> n = keyNumber(withoutClone(name), "Chara");
+    return n ? topicCharacter(std::to_string(*n)) : nullptr;
+}
+
+void InvestigationStage::setTalkMenuOpt(const std::string& str) {
+    setButtonColorGray();
+    resetTalkChecked(str);
+    if (str != strCharaNumTmp) resetTalkMenuOpt();
+    strCharaNumTmp = str;
+    setChkPanel(str);
+    setTalkTitle(str);
+}
+
+void InvestigationStage::resetTalkChecked(const std::string& str) {
+    if (const TopicCharacter* c = topicCharacter(str))
+        for (const Topic& t : c->topics)
+            if (t.checked) *t.checked = false;
+}
+
+namespace {
+
+constexpr int kTopicButtons = 4;
+
+}  // namespace
+
+void InvestigationStage::resetTalkMenuOpt() {
+    platform::Ref<platform::Sprite>* marks[] = {&uisTalkCheck1, &uisTalkCheck2, &uisTalkCheck3,
+                                                &uisTalkCheck4};
+    for (int k = 0; k < kTopicButtons; ++k) {
+        if (!*marks[k])
+            if (platform::SceneObject* o = world().find("Check" + std::to_string(k + 1)))
+                *marks[k] = o->getComponent<platform::Sprite>();
+        if (platform::Sprite* mark = marks[k]->get()) mark->setEnabled(false);
+    }
+}
+
+void InvestigationStage::setChkPanel(const std::string& chara) {
+    platform::Ref<platform::Sprite>* marks[] = {&uisTalkCheck1, &uisTalkCheck2, &uisTalkCheck3,
+                                                &uisTalkCheck4};
+    for (int k = 0; k < kTopicButtons; ++k)
+        if (!*marks[k])
+            if (platform::SceneObject* o = world().find("Check" + std::to_string(k + 1)))
+                *marks[k] = o->getComponent<platform::Sprite>();
+    const TopicCharacter* c = topicCharacter(chara);
+    if (!c) return;
+    for (size_t k = 0; k < c->topics.size() && k < kTopicButtons; ++k) {
+        const Topic& t = c->topics[k];
+        if (!t.talked || !*t.talked || (t.checked && *t.checked)) continue;
+        if (platform::Sprite* mark = marks[k]->get()) mark->setEnabled(true);
+        if (t.checked) *t.checked = true;
+    }
+}
+
+void InvestigationStage::setTalkTitle(const std::string& chara) {
+    platform::ObjRef* buttons[] = {&goTalkButton1, &goTalkButton2, &goTalkButton3, &goTalkButton4};
+    const TopicCharacter* c = topicCharacter(chara);
+    // A figure with no topics offers none: the menu only closes.
+    const size_t count = c ? std::min<size_t>(c->topics.size(), kTopicButtons) : 0;
+    for (size_t k = 0; k < kTopicButtons; ++k) {
+        platform::ObjRef& button = *buttons[k];
+        if (!button) button = world().find("TalkTitle" + std::to_string(k + 1));
+        if (!button) continue;
+        button->setActive(k < count);
+        if (k >= count) continue;
+        if (platform::SceneObject* text = button->findChild("TalkTitleText"))
+            if (auto* label = text->getComponent<platform::Label>())
+                label->setText(c->topics[k].title);
+    }
+}
+
+void InvestigationStage::resetTalkButton() {
+    for (platform::ObjRef* button :
+         {&goTalkButton1, &goTalkButton2, &goTalkButton3, &goTalkButton4})
+        if (*button) (*button)->setActive(true);
+}
+
+void InvestigationStage::setTalkFukidasi(const std::string& str) {
+    if (!goCharaComment) goCharaComment = world().find("Comment");
+    platform::SceneObject* bubble = goCharaComment.get();
+    const TopicCharacter* c = topicCharacterOfPortrait(str);
+    if (!bubble || !c) return;
+    bool shown = false;
+    if (c->bubble) {
+        shown = c->bubble();
+    } else {
+        for (const Topic& t : c->topics)
+            if (t.talked && !*t.talked) shown = true;
+    }
+    if (auto* sprite = bubble->getComponent<platform::Sprite>()) sprite->setEnabled(shown);
+    if (auto* tween = bubble->getComponent<platform::AlphaTween>()) tween->setEnabled(shown);
+}
+
+void InvestigationStage::setCharaAction(const Args& strArrArg) {
+    if (features.topicSound) playSound("get");
+    GameManager* g = gm();
+    const std::optional<int> k = argNumber(strArrArg, 0);
+    const TopicCharacter* c = topicCharacter(strCharaNumTmp);
+    const Topic* topic = c && k && *k >= 1 && *k <= static_cast<int>(c->topics.size())
+                             ? &c->topics[*k - 1]
+                             : nullptr;
+    if (!topic || topic->row <= 0) {
+        // No talk behind the button: the menu closes and the place is as before, rather than a
+        // talk window that replays whatever ended last.
+        world().log().error("setCharaAction: character \"" + strCharaNumTmp + "\" has no topic " +
+                            (strArrArg.empty() ? std::string("(none)") : strArrArg[0]));
+        resetTalkButton();
+        if (g) setActive(g->goTalkMenu.get(), false);
+        setMaskDepth(kMaskDepthIdle);
+        setMaskCollider(false);
+        strCharaNumTmp.clear();
+        setButtonColorDefult();
+        return;
+    }
+    setMaskCollider(true);
+    if (goCharaComment)
+        if (platform::SceneObject* bubble = goCharaComment.get()) {
+            if (auto* sprite = bubble->getComponent<platform::Sprite>()) sprite->setEnabled(false);
+            if (auto* tween = bubble->getComponent<platform::AlphaTween>())
+                tween->setEnabled(false);
+        }
+    if (topic->talked) *topic->talked = true;
+    strLoadTalkFlg = "Talk" + std::to_string(*k) + "Chara" + c->chara;
+    if (g) setActive(g->goTalkMenu.get(), false);
+    if (!strItemSelectNum.empty() || bFileMenuActive) return;
+    if (!taStgCsvFile) setCsvData();
+    setButtonColorGray();
+    if (goChara) strCharaName = withoutClone(goChara->name());
+    if (topic->chosen) topic->chosen();
+    ctrlTalk(topic->row);
+    if (g) {
+        setActive(g->C_TalkObj.goParrent.get(), true);
+        setActive(g->C_TalkObj.goTap.get(), true);
+    }
+    resetTalkButton();
 }

@@ -24,6 +24,58 @@ struct InvestigationFeatures {
     int startPlace = 1;
     // The last place whose current-place marker page 2 of the move menu shows.
     int lastPanelPlace = 6;
+    // The music's first track starts only on a resume (a new start waits for the table's).
+    bool startMusicOnResumeOnly = false;
+    // The mask at entry, once the place stands.
+    enum class EntryMask {
+        ColliderOn,          // the collider on
+        ColliderByPortrait,  // the collider on while a talk shows or no figure stands, else off
+        DepthByPortrait,     // talk depth while a talk shows or no figure stands, else idle
+    };
+    EntryMask entryMask = EntryMask::ColliderOn;
+    // Choosing a topic plays "get".
+    bool topicSound = false;
+};
+
+// A character who answers by topic: the menu's titles, and per topic the row it plays, its
+// heard flag (saved as "Talk"+k+"Chara"+n) and the flag that its mark is shown in the open menu.
+struct Topic {
+    std::string title;
+    int row = 0;
+    bool* talked = nullptr;
+    bool* checked = nullptr;
+    // What choosing it does besides the talk (a place opening), or nothing.
+    std::function<void()> chosen;
+};
+struct TopicCharacter {
+    std::string chara;  // the number the portrait's button sends: "5"
+    std::vector<Topic> topics;
+    // The speech bubble shows while this holds (none: while a topic is still to be heard).
+    std::function<bool()> bubble;
+};
+
+// Who stands at a place after a talk ends, when nothing stands there: the first entry of the
+// place whose condition holds.
+struct Resident {
+    int place = 0;
+    std::string portrait;  // "Chara5"
+    std::function<bool()> when;
+};
+
+// An item handed out once at a row: stepping onto it, or at the end of its talk.
+struct RowItem {
+    int row = 0;
+    std::string item;
+    bool* given = nullptr;
+};
+
+// The event's conditions: items held, entries filed and flags set; then its routine starts.
+struct EventRule {
+    std::vector<std::string> items;
+    std::vector<std::string> charas;
+    std::vector<const bool*> flags;
+    const char* routine = "scEventStart1";
+    float delay = 3.0f;
 };
 
 // One think comment: at this step and place (0: any place) the think button plays the think row
@@ -71,6 +123,22 @@ class InvestigationStage : public StageFrame {
     std::vector<EndTalkItem> endTalkItems;
     // Place buttons open from the stage's start.
     std::vector<int> startPlaceButtons;
+    // Characters who answer by topic.
+    std::vector<TopicCharacter> topicTable;
+    // Who stands at a place after a talk.
+    std::vector<Resident> residents;
+    // Items handed out as a talk steps onto a stage row or a common row, and at the end of a
+    // common talk.
+    std::vector<RowItem> nextTalkItems, nextCommonItems, endCommonItems;
+    // What stepping onto a stage row also does (a sprite switched on), and what the end of a
+    // stage talk does besides its routine (flags and keys).
+    std::map<int, std::function<void()>> nextTalkActions, endTalkActions;
+    // A pick-up's button (ctrlGetItemTalk) with its item key plays this common row.
+    std::map<std::string, int, std::less<>> pickUpTalks;
+    // The event, when the stage has one.
+    std::optional<EventRule> event;
+    // Rows after whose end the main buttons stay grey and the mask up: a routine goes on.
+    std::vector<int> endTalkGreyRows;
 
     // Every row this stage's code plays (the frame's and the think rows here; the stage adds
     // its own).
@@ -107,6 +175,19 @@ class InvestigationStage : public StageFrame {
     void setEndTalkAfterChara() override;
     void setEndTalkButtonCtrl(const Args& strArrArg) override;
     void setInitEndTalk() override;
+    void setNextTalkOption(int i) override;
+    void setNextCommonOption(int i) override;
+    void setEndCommonOption(int i) override;
+    void setEndThinkOption() override;
+    void ctrlGetItemTalk(const Args& strArrArg) override;
+    void chkEventStart1() override;
+    // Topics.
+    void setTalkMenuOpt(const std::string& str) override;
+    void setTalkFukidasi(const std::string& str) override;
+    void resetTalkChecked(const std::string& str) override;
+    void resetTalkMenuOpt() override;
+    void setCharaAction(const Args& strArrArg) override;
+    void resetTalkButton() override;
 
     // ---- helpers every stage has ------------------------------------------------------------
     // The think mark: shown in search mode exactly when thinkMarkShown(place) holds.
@@ -116,6 +197,16 @@ class InvestigationStage : public StageFrame {
     void setThinkStep(int step);
     // Opens a place button (flag and "PlaceButton"+n).
     void openPlace(int place);
+    // The talk menu's marks and titles for character n.
+    void setChkPanel(const std::string& chara);
+    void setTalkTitle(const std::string& chara);
+    // The topic table's entry for a character number or a portrait name ("Chara5(Clone)").
+    const TopicCharacter* topicCharacter(std::string_view chara) const;
+    const TopicCharacter* topicCharacterOfPortrait(std::string_view name) const;
+    // The entry's mask, once the place stands.
+    void setEntryMask();
+    // Whether the event's conditions hold (not whether it has begun).
+    bool eventConditionsHold() const;
 
     // The place's name in think keys ("Kyousitu"), empty for a number that is no place.
     static std::string_view thinkPlaceName(int place);
@@ -134,6 +225,16 @@ class InvestigationStage : public StageFrame {
     virtual void endTalkTail() {}
     // Rows after whose end the main buttons go grey again (a routine will restore them).
     virtual bool endTalkKeepsButtonsGrey(int row) const;
+    // An arrival leaves the main buttons grey (a routine moves the player on).
+    virtual bool arrivalKeepsButtonsGrey() const { return false; }
+    // The stage's think flags after new matter (run after a stage talk and a pick-up's talk).
+    virtual void updateThinkFlags() {}
+    // A routine's talk: held once the game-over talk has begun (the game ends there); false
+    // when held.
+    bool routineTalk(int row);
+    // Reads the topics' heard flags and the event's flag from the store.
+    void readTopicAndEventFlags();
+
     // Closing a card: with the search frame shown the gray screen goes even over the file; the
     // think mark comes back when the file is closed.
     bool zoomCloseTakesGrayScreen() const override;

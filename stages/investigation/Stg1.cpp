@@ -19,16 +19,6 @@ void setLabel(platform::SceneObject* o, const std::string& text) {
     if (auto* label = o ? o->getComponent<platform::Label>() : nullptr) label->setText(text);
 }
 
-void setSpriteOn(platform::SceneObject* o, bool on) {
-    if (auto* sprite = o ? o->getComponent<platform::Sprite>() : nullptr) sprite->setEnabled(on);
-}
-
-std::string withoutClone(std::string name) {
-    constexpr std::string_view kClone = "(Clone)";
-    if (const size_t at = name.find(kClone); at != std::string::npos) name.erase(at, kClone.size());
-    return name;
-}
-
 }  // namespace
 
 const platform::MessageTable& Stg1::messages() {
@@ -272,30 +262,6 @@ void Stg1::setQuestionAns(const Args& strArrArg) {
     openPlace(kCorridor);
     setThinkStep(2);
     ctrlTalk(answer == "1" ? kRowChaseRabbit : kRowHearSoldier);
-}
-
-// ---- talk menu ----------------------------------------------------------------------------------
-
-void Stg1::setTalkMenuOpt(const std::string& str) {
-    setButtonColorGray();
-    if (str != strCharaNumTmp) resetTalkMenuOpt();
-    strCharaNumTmp = str;
-    setTalkTitle(str);
-}
-
-void Stg1::resetTalkMenuOpt() {
-    for (const char* name : {"Check1", "Check2", "Check3", "Check4"})
-        setSpriteOn(world().find(name), false);
-}
-
-void Stg1::setTalkTitle(const std::string&) {
-    // No one has topics in the first stage, so the menu offers none (only closing it).
-    platform::ObjRef* buttons[] = {&goTalkButton1, &goTalkButton2, &goTalkButton3, &goTalkButton4};
-    for (int k = 0; k < 4; ++k) {
-        platform::ObjRef& button = *buttons[k];
-        if (!button) button = world().find("TalkTitle" + std::to_string(k + 1));
-        if (button) button->setActive(false);
-    }
 }
 
 // ---- end of a talk ------------------------------------------------------------------------------

@@ -74,13 +74,10 @@ class Stg1 : public InvestigationStage {
     void setEndTalkOption(const Args& strArrArg) override;
     void setEndCommonOption(int i) override;
     void setEndThinkOption() override;
-    void setTalkMenuOpt(const std::string& str) override;
-    void resetTalkMenuOpt() override;
     void setCharaText(const std::string& str) override;
     void setUseItemCharaAction(const std::string& strItem, const std::string& strChara) override;
 
     void chkThinkUpdate(int place);
-    void setTalkTitle(const std::string& str);
 
     // The rows a showing of the item plays (0: none).
     static int showingRow(const std::string& item);

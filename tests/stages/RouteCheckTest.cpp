@@ -16,6 +16,7 @@
 #include "stages/StageList.h"
 #include "stages/common/StageFrame.h"
 #include "stages/investigation/Stg1.h"
+#include "stages/investigation/Stg3.h"
 #include "tools/datacheck/RouteCheck.h"
 
 namespace {
@@ -288,4 +289,97 @@ TEST(RouteCheck, ATrialsTalkEndsOnlyWhereTheStageLeadsOn) {
               (std::vector<std::string>{
                   "stgT row 3: the talk from row 2 ends where the stage starts nothing: no way on",
                   "stgT row 3: a save point that ends its talk: a resume here has no way on"}));
+}
+
+// A "Next" into a talk start only where the stage plays the two as one; a save flag never on a
+// row whose end the stage acts on.
+TEST(RouteCheck, JoinedTalksAndActedEndsFollowTheStagesLists) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<int> talks, joined, acted, saves;
+        std::vector<std::string> findings;
+    };
+    const Case cases[] = {
+        {"a listed step into the next talk", {"a||Next", "b||"}, {1, 2}, {1}, {}, {}, {}},
+        {"an unlisted one",
+         {"a||Next", "b||"},
+         {1, 2},
+         {},
+         {},
+         {},
+         {"stgT row 2: the talk from row 1 runs into another entry row",
+          "stgT row 2: the code starts a talk here, but the row before steps into it"}},
+        {"a talk that runs on into a later start",
+         {"a||Next", "b||Next", "c||"},
+         {1, 3},
+         {},
+         {},
+         {},
+         {"stgT row 3: the talk from row 1 runs into another entry row",
+          "stgT row 3: the code starts a talk here, but the row before steps into it"}},
+        {"listed, but no Next there",
+         {"a||", "b||"},
+         {1, 2},
+         {1},
+         {},
+         {},
+         {"stgT row 1: listed as stepping into the talk on the next row, but it does not: no "
+          "\"Next\" here or no talk starts there"}},
+        {"listed, but no talk starts after it",
+         {"a||Next", "b||"},
+         {1},
+         {1},
+         {},
+         {},
+         {"stgT row 1: listed as stepping into the talk on the next row, but it does not: no "
+          "\"Next\" here or no talk starts there"}},
+        {"an acted end without a flag", {"a||Next", "b||"}, {1}, {}, {2}, {}, {}},
+        {"an acted end with a flag",
+         {"a||Next", "b|1|"},
+         {1},
+         {},
+         {2},
+         {2},
+         {"stgT row 2: a save flag on a row whose end the stage acts on: a resume here waits and "
+          "skips it"}},
+        {"an acted row that ends no talk",
+         {"a||Next", "b||"},
+         {1},
+         {},
+         {1},
+         {},
+         {"stgT row 1: the stage acts on the end of this row, but no talk ends here"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routecheck::StageRoutes routes;
+        routes.stageTable = "stgT";
+        routes.stageTalks = c.talks;
+        routes.nextIntoTalkStart = c.joined;
+        routes.actedEnds = c.acted;
+        routes.savePoints = c.saves;
+        EXPECT_EQ(texts(routecheck::checkStage(fixture(c.rows), routes)), c.findings);
+    }
+}
+
+TEST(RouteCheck, StageThreeSearchesEverySpotOfItsPlacesAndThinksEverywhereAtEachStep) {
+    std::set<std::string> spots;
+    for (const char* path : {"Bg_still/Bg01", "Bg_still/Bg02", "Bg_still/Bg03", "Bg_still/Bg04"})
+        spotsIn(
+            nlohmann::json::parse(readFile(sourceDir() + "/assets/Resources/" + path + ".json")),
+            spots);
+    std::set<std::string> table;
+    for (const Stg3::SearchRow& r : Stg3::searchTable()) table.insert(r.spot);
+    EXPECT_EQ(spots, table);
+
+    const Stg3 stage;
+    for (int step : {1, 2})
+        for (int place : {Stg3::kClassroom, Stg3::kCorridor, Stg3::kGym, Stg3::kLibrary}) {
+            const bool found = std::any_of(
+                stage.thinkTable.begin(), stage.thinkTable.end(), [&](const ThinkEntry& e) {
+                    return e.step == step && (e.place == 0 || e.place == place);
+                });
+            EXPECT_TRUE(found) << "Step" << step << " at place " << place;
+        }
 }

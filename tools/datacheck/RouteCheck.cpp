@@ -95,10 +95,29 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
     const auto add = [&](std::vector<Finding> more) {
         out.insert(out.end(), more.begin(), more.end());
     };
+    // A "Next" may step into a talk start only where the stage plays the two as one.
+    std::set<int> joined;
+    for (int row : routes.nextIntoTalkStart) {
+        joined.insert(row + 1);
+        if (!stage.is(row, col::kColControl, ctl::kNext) || !contains(routes.stageTalks, row + 1))
+            out.push_back({name, row,
+                           "listed as stepping into the talk on the next row, but it does not: "
+                           "no \"Next\" here or no talk starts there"});
+    }
     for (int row : routes.stageTalks) {
         std::string word = "-";
         int end = 0;
-        add(checkTalk(stage, name, Kind::Stage, row, {}, &word, &end));
+        // Every other talk start stops the walk, but those joined to the talk before.
+        std::vector<int> others;
+        for (int start : routes.stageTalks)
+            if (start != row && !joined.count(start)) others.push_back(start);
+        if (others.empty()) others.push_back(0);  // never a row: still no check of the row before
+        if (row > 1 && row < stage.rows() && !blank(stage, row - 1) &&
+            stage.is(row - 1, col::kColControl, ctl::kNext) &&
+            !contains(routes.nextIntoTalkStart, row - 1))
+            out.push_back(
+                {name, row, "the code starts a talk here, but the row before steps into it"});
+        add(checkTalk(stage, name, Kind::Stage, row, others, &word, &end));
         if (word == ctl::kQuestion && !contains(routes.questionRows, end))
             out.push_back({name, end,
                            "the talk from row " + std::to_string(row) +
@@ -128,6 +147,18 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
         if (listed && !flagged)
             out.push_back(
                 {name, r, "one of the stage's save points, but the row carries no save flag"});
+    }
+    // A resume at a flagged row waits idle at the place: what the stage does at that row's end
+    // would never happen.
+    for (int row : routes.actedEnds) {
+        if (stage.is(row, col::kColSave, "1"))
+            out.push_back({name, row,
+                           "a save flag on a row whose end the stage acts on: a resume here "
+                           "waits and skips it"});
+        const MyLib::Cell control = stage.at(row, col::kColControl);
+        if (!control || *control != ctl::kEnd)
+            out.push_back(
+                {name, row, "the stage acts on the end of this row, but no talk ends here"});
     }
     for (int row : routes.savePoints) {
         if (row >= stage.rows()) {
