@@ -4,6 +4,7 @@
 #include "platform/core/World.h"
 #include "stages/investigation/Stg1.h"
 #include "stages/trial/Stg2.h"
+#include "stages/trial/Stg4.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ const std::vector<StageEntry>& stageList() {
     static const std::vector<StageEntry> list = {
         entry<Stg1>(1),
         entry<Stg2>(2),
+        entry<Stg4>(4),
     };
     return list;
 }

@@ -5,6 +5,7 @@
 #include "engine/GameManager.h"
 #include "engine/ItemManager.h"
 #include "engine/PowerMath.h"
+#include "engine/ScriptColumns.h"
 #include "platform/core/World.h"
 #include "platform/ui/AlphaTween.h"
 #include "platform/ui/BoxCollider.h"
@@ -72,8 +73,17 @@ StageRows TrialStage::routeRows() const {
                                {traits.wrongMode.hitRow, traits.wrongMode.missRow});
     for (const TrialQuestion& q : questions) {
         rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
-        for (const TrialQuestion::Answer& a : q.answers) rows.stageTalks.push_back(a.row);
+        for (const TrialQuestion::Answer& a : q.answers) {
+            rows.stageTalks.push_back(a.row);
+            // An answer that leaves fDownPower as it was would commit or give back a stale stake.
+            if (!a.downPower)
+                for (const char* word : {"Miss", "Good"})
+                    rows.cellRules.push_back({a.row, ScriptColumn::kColEffect, word, true});
+        }
     }
+    for (const PresentStep& step : presentSteps)
+        for (const auto* replies : {&step.items, &step.charas})
+            for (const PresentStep::Reply& reply : *replies) rows.stageTalks.push_back(reply.row);
     return rows;
 }
 
