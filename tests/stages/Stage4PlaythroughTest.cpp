@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "engine/GameManager.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Sprite.h"
 #include "stages/trial/Stg4.h"
 #include "tests/stages/PlayWorld.h"
+#include "tools/autoplay/Route.h"
 
 namespace {
 
@@ -109,4 +112,64 @@ TEST(Stage4Playthrough, TurningTheCatDownTwiceEndsInTheGameOver) {
     EXPECT_EQ(p.value("Talk499"), "499");
     EXPECT_EQ(p.value("ClearStgNum"), "3");
     EXPECT_EQ(p.errors(), std::vector<std::string>{});
+}
+
+TEST(Stage4Playthrough, SpendingThePowerOnWrongAnswersEndsInThePowerOutGameOver) {
+    PlayWorld p(std::nullopt, atStage4);
+    std::string error;
+    ASSERT_TRUE(p.play("enter-stage", error)) << error;
+    p.player.onMark = [&](const std::string& mark) {
+        SCOPED_TRACE(mark);
+        if (mark == "low") EXPECT_NEAR(gauge(p, true), 0.1f, 1e-5);
+        return true;
+    };
+    ASSERT_TRUE(p.play("stg4-powerout", error)) << error;
+    EXPECT_EQ(p.w().sceneName(), "GameOver");
+    EXPECT_EQ(p.value("Talk514"), "514");
+    EXPECT_EQ(p.errors(), std::vector<std::string>{});
+}
+
+// Quit once the contradiction is found, before any presentation of the second step; a new
+// game over the same store goes back to the last save point and plays on to the clear, the
+// second step's replies applying at once.
+TEST(Stage4Playthrough, AQuitAfterTheContradictionResumesAtTheLastSavePoint) {
+    std::vector<std::pair<std::string, platform::PrefValue>> saved;
+    std::string error;
+    {
+        PlayWorld p(std::nullopt, atStage4);
+        ASSERT_TRUE(p.play("enter-stage", error)) << error;
+        p.player.onMark = [](const std::string& mark) { return mark != "counsel"; };
+        EXPECT_FALSE(p.play("stg4", error));
+        EXPECT_EQ(p.value("UseItem9"), "9");
+        for (const std::string& key : p.game.store().keys())
+            saved.emplace_back(key, *p.game.store().find(key));
+    }
+    PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
+        for (const auto& [key, value] : saved)
+            std::visit(
+                [&, k = key](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, int>)
+                        store.setInt(k, v);
+                    else if constexpr (std::is_same_v<V, float>)
+                        store.setFloat(k, v);
+                    else
+                        store.setString(k, v);
+                },
+                value);
+    });
+    ASSERT_TRUE(q.play("enter-stage", error)) << error;
+    q.run.frame();
+    Stg4* s = trial(q);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->iFirstStartFlg, 1);
+    EXPECT_EQ(s->iTalkSaveLastNum, 201);
+    EXPECT_TRUE(s->bUseItem9) << "read back from its key";
+    EXPECT_NEAR(gauge(q, true), 0.6f, 1e-5) << "the power saved with the row";
+    autoplay::Route readOn;
+    ASSERT_TRUE(autoplay::parseRoute("resume", "talk\n", readOn, error)) << error;
+    ASSERT_TRUE(q.player.play(readOn, error)) << error;  // the replayed row leads to 204
+    ASSERT_TRUE(q.play("stg4", error, "counsel")) << error;
+    EXPECT_EQ(q.w().sceneName(), "GameResult");
+    EXPECT_EQ(q.errors(), std::vector<std::string>{});
 }
