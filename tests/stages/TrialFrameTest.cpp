@@ -2,6 +2,7 @@
 // file costs, resume tiers and order, wrong mode's values, the end-of-talk button rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -297,4 +298,21 @@ TEST(TrialFrame, ATalkEndRestoresTheButtonsOnlyWhereTheStageSaysAndNoRoutineFoll
         t.run.seconds(0.6);
         EXPECT_EQ(t.playing(), std::string(c.row) == "246" ? 253 : 0) << "its routine";
     }
+}
+
+TEST(TrialFrame, ItsRoutesNameEveryReplyAndForbidAStaleStakeBeingCommitted) {
+    FrameTrial s;
+    s.questions = {{{17}, "-Q-", {{"a", 24, -0.3f}, {"b", 227, std::nullopt}}, 0}};
+    const StageRows rows = s.routeRows();
+    for (int row : {24, 227, 98, 99, 120, 310, 325, 131, 207}) {
+        SCOPED_TRACE(row);
+        EXPECT_NE(std::find(rows.stageTalks.begin(), rows.stageTalks.end(), row),
+                  rows.stageTalks.end());
+    }
+    std::vector<std::string> rules;
+    for (const StageRows::CellRule& r : rows.cellRules)
+        rules.push_back(std::to_string(r.row) + " " + std::to_string(r.column) + " " + r.word +
+                        (r.absent ? " absent" : ""));
+    EXPECT_EQ(rules, (std::vector<std::string>{"227 7 Miss absent", "227 7 Good absent"}))
+        << "only the answer that leaves fDownPower as it was";
 }
