@@ -19,12 +19,14 @@ struct StageTraits {
 
     // Wrong mode: the picture placed under the bottom layer (empty: none), what entering it
     // again costs (the first entry of a run is free), and what finding the contradiction (hit)
-    // or missing it costs and plays (0 rows: the stage has no wrong mode).
+    // or missing it costs and plays (0 rows: the stage has no wrong mode). `spotPower` is what
+    // a tap on the contradiction stakes before OK confirms it (stage 4 stakes 0.2 and pays 0.3).
     struct WrongMode {
         std::string picture;
         float entryCost = 0;
         float hitPower = 0, missPower = 0;
         int hitRow = 0, missRow = 0;
+        float spotPower = 0;
     };
     WrongMode wrongMode;
 

@@ -51,6 +51,12 @@ bool typing(const StgBase& s) {
     return tt && tt->bAnimeStatus;
 }
 
+// A line handed to the typewriter that has not shown its first character yet.
+bool lineWaiting(StgBase& s) {
+    const TypingText* tt = s.ttTypingText.get();
+    return tt && !tt->bAnimeStatus && !tt->strMessageText.empty();
+}
+
 void bindTap(StgBase& s, const char* method, platform::Args args) {
     if (GameManager* g = s.GC_GameManager.get())
         MyLib::MyMethod::setBm(g->C_TalkObj.goTap.get(), std::string(method), Target::SceneManager,
@@ -168,6 +174,10 @@ void talkrow::show(StgBase& s, const TalkKind& kind, MyLib::CsvGrid& grid, int r
     const RowCells cells(grid, row);
     if (!typing(s))
         if (const TalkKind::Step* step = stepFor(kind, cells, true)) {
+            // A line handed out just before (a quick second tap, or code on the same frame)
+            // would type on in the hidden window and keep the typewriter busy for ever, so that
+            // every later row only hurried it: it goes, as a quick tap replaces any line.
+            if (lineWaiting(s)) s.ttTypingText->strMessageText.clear();
             step->run(s, kind, cells, row);
             return;
         }

@@ -5,6 +5,7 @@
 #include "stages/investigation/Stg1.h"
 #include "stages/investigation/Stg3.h"
 #include "stages/trial/Stg2.h"
+#include "stages/trial/Stg4.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const std::vector<StageEntry>& stageList() {
         entry<Stg1>(1),
         entry<Stg2>(2),
         entry<Stg3>(3),
+        entry<Stg4>(4),
     };
     return list;
 }

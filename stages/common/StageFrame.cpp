@@ -131,10 +131,11 @@ void StageFrame::registerMusic() {
     }
 }
 
-void StageFrame::resumeAtSavePoint() {
+void StageFrame::resumeAtSavePoint(bool talkFirst) {
+    if (talkFirst) loadTalk();
     loadBg();
     afterResumedPlace();
-    loadTalk();
+    if (!talkFirst) loadTalk();
     if (std::find(iGameOverRows.begin(), iGameOverRows.end(), iTalkSaveLastNum) !=
         iGameOverRows.end())
         bDead = true;

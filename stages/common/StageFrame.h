@@ -107,8 +107,9 @@ class StageFrame : public StgBase {
 
     // Registers the stage's music and starts its first track.
     void registerMusic();
-    // A resume: the saved place, the saved talk, and whether the gauge was already empty.
-    void resumeAtSavePoint();
+    // A resume: the saved place and the saved talk (in that order, or the talk first), and
+    // whether the gauge was already empty.
+    void resumeAtSavePoint(bool talkFirst = false);
     // The saved place is built (a family adds what loadBg leaves out).
     virtual void afterResumedPlace() {}
     // A new stage's first talk, with the main buttons held until it starts.

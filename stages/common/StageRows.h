@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 // The rows a stage's code plays and the lists they are proved against, gathered from the same
@@ -19,6 +20,17 @@ struct StageRows {
     // Rows whose end the stage acts on (a routine, a place change): a resume at a flagged row
     // waits idle and skips that act, so a save flag there is refused.
     std::vector<int> actedEnds;
+    // Cells the stage relies on: the row's column holds `word` (an empty word: the cell is
+    // empty), or with `absent` does not.
+    struct CellRule {
+        int row = 0;
+        int column = 0;
+        std::string word;
+        bool absent = false;
+    };
+    std::vector<CellRule> cellRules;
+    // No present step after this row (0: anywhere): a cost the stage never ends would follow.
+    int lastPresentRow = 0;
     std::vector<int> commonTalks;  // common-table rows
     std::vector<int> thinkTalks;   // think-table rows
 };

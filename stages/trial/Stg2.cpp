@@ -120,46 +120,14 @@ void Stg2::chkItemSelected() {
 }
 
 int Stg2::itemReply(const std::string& item) {
-    if (bQuestionActClear || iTalkSaveLastNum > kItemsPassedAfter) return kRowStepPassed;
-    if (item == "Item3") {
-        bUseItem3 = true;
-        return kRowWeapon;
-    }
-    if (item == "Item4") {
-        bUseItem4 = bQuestionActClear = true;
-        return kRowPhoto;
-    }
-    if (item == "Item6") {
-        bUseItem6 = true;
-        return kRowSpareKey;
-    }
-    if (item == "Item1")
-        bUseItem1 = true;
-    else if (item == "Item2")
-        bUseItem2 = true;
-    else if (item == "Item5")
-        bUseItem5 = true;
-    return kRowWrongEvidence;
+    return presentReply(item, false);
 }
 
-void Stg2::setUseItemCharaAction(const std::string& strItem, const std::string&) {
-    answerPresentation(itemReply(strItem));
-}
-
-void Stg2::setUseCharaItemAction(const std::string&, const std::string&) {
+void Stg2::setUseCharaItemAction(const std::string& strCharaItem, const std::string&) {
     bUsingChara = true;
-    const bool passed = bQuestionActClear || iTalkSaveLastNum >= kCharasPassedFrom;
-    answerPresentation(passed ? kRowStepPassed : kRowWrongEvidence);
-}
-
-// ---- wrong mode ---------------------------------------------------------------------------------
-
-void Stg2::setWrongModeAnsOpt() {
-    if (goBlackScreenStill) {
-        world().destroy(goBlackScreenStill.get());
-        goBlackScreenStill.reset();
-    }
-    TrialStage::setWrongModeAnsOpt();
+    // The entries pass from an earlier save row than the items do.
+    answerPresentation(iTalkSaveLastNum >= kCharasPassedFrom ? kRowStepPassed
+                                                             : presentReply(strCharaItem, true));
 }
 
 // ---- cards --------------------------------------------------------------------------------------
@@ -195,10 +163,7 @@ void Stg2::endTalk(int row) {
         }
         courtBackground();
         resetBg();
-        return;
     }
-    setButtonColorDefult();
-    world().releaseUnusedAssets();
 }
 
 platform::Routine Stg2::scFadePackToTalk(float f) {

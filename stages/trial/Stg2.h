@@ -53,10 +53,8 @@ class Stg2 : public TrialStage {
     void setFileMenuOpt() override;
     void setItemText(const std::string& str) override;
     void setCharaText(const std::string& str) override;
-    void setUseItemCharaAction(const std::string& strItem, const std::string& strChara) override;
     void setUseCharaItemAction(const std::string& strCharaItem,
                                const std::string& strChara) override;
-    void setWrongModeAnsOpt() override;
     platform::Routine scFadePackToTalk(float f) override;
 
     // The file's cost of an opening (its first step).

@@ -37,7 +37,22 @@ void Stg2::fillTables() {
                         .hitPower = kWrongModeStake,
                         .missPower = -kWrongModeStake,
                         .hitRow = kRowContradiction,
-                        .missRow = kRowWrongPoint};
+                        .missRow = kRowWrongPoint,
+                        .spotPower = kWrongModeStake};
+    // One step until the photo has been shown; after it every showing is answered alike.
+    presentSteps = {
+        {.items = {{"Item3", kRowWeapon, {&bUseItem3}},
+                   {"Item4", kRowPhoto, {&bUseItem4, &bQuestionActClear}},
+                   {"Item6", kRowSpareKey, {&bUseItem6}},
+                   {"Item1", kRowWrongEvidence, {&bUseItem1}},
+                   {"Item2", kRowWrongEvidence, {&bUseItem2}},
+                   {"Item5", kRowWrongEvidence, {&bUseItem5}},
+                   {"", kRowWrongEvidence, {}}},
+         .charas = {{"", kRowWrongEvidence, {}}},
+         .passed = &bQuestionActClear},
+        {.items = {{"", kRowStepPassed, {}}}, .charas = {{"", kRowStepPassed, {}}}},
+    };
+    resumeTiers = {{kItemsPassedAfter + 1, 1}};
     endTalkRoutines = {{kRowSceneChange, {"scFadePackToTalk", 2.8f}}};
 
     itemCards = {

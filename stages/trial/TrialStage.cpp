@@ -5,6 +5,7 @@
 #include "engine/GameManager.h"
 #include "engine/ItemManager.h"
 #include "engine/PowerMath.h"
+#include "engine/ScriptColumns.h"
 #include "platform/core/World.h"
 #include "platform/ui/AlphaTween.h"
 #include "platform/ui/BoxCollider.h"
@@ -72,8 +73,17 @@ StageRows TrialStage::routeRows() const {
                                {traits.wrongMode.hitRow, traits.wrongMode.missRow});
     for (const TrialQuestion& q : questions) {
         rows.questionRows.insert(rows.questionRows.end(), q.rows.begin(), q.rows.end());
-        for (const TrialQuestion::Answer& a : q.answers) rows.stageTalks.push_back(a.row);
+        for (const TrialQuestion::Answer& a : q.answers) {
+            rows.stageTalks.push_back(a.row);
+            // An answer that leaves fDownPower as it was would commit or give back a stale stake.
+            if (!a.downPower)
+                for (const char* word : {"Miss", "Good"})
+                    rows.cellRules.push_back({a.row, ScriptColumn::kColEffect, word, true});
+        }
     }
+    for (const PresentStep& step : presentSteps)
+        for (const auto* replies : {&step.items, &step.charas})
+            for (const PresentStep::Reply& reply : *replies) rows.stageTalks.push_back(reply.row);
     return rows;
 }
 
@@ -92,7 +102,7 @@ void TrialStage::StartStg() {
         for (platform::SceneObject* button : {g->goParrent.get(), g->goSearchButton.get()})
             if (button) button->setActive(false);
     }
-    if (iFirstStartFlg != 0) resumeAtSavePoint();
+    if (iFirstStartFlg != 0) resumeAtSavePoint(features.resumeTalkFirst);
     setMaskCollider(true);
     if (iFirstStartFlg != 0) return;
     for (const std::string& item : startItems) {
@@ -178,12 +188,63 @@ void TrialStage::setQuestionAns(const Args& strArrArg) {
     goQuestionMenu.reset();
     onAnswer(*k, *q);
     const TrialQuestion::Answer& answer = q->answers[static_cast<size_t>(*k - 1)];
-    fDownPower = answer.downPower;
+    if (answer.downPower) fDownPower = *answer.downPower;
     ctrlTalk(answer.row);
 }
 
-// ---- present steps
-// --------------------------------------------------------------------------------
+// ---- present steps ------------------------------------------------------------------------------
+
+size_t TrialStage::presentStep() const {
+    size_t k = 0;
+    for (const ResumeTier& tier : resumeTiers)
+        if (iTalkSaveLastNum >= tier.fromRow)
+            k = std::max(k, static_cast<size_t>(tier.stepsPassed));
+    while (k < presentSteps.size() && presentSteps[k].passed && *presentSteps[k].passed) ++k;
+    return std::min(k, presentSteps.empty() ? 0 : presentSteps.size() - 1);
+}
+
+int TrialStage::presentReply(const std::string& entry, bool chara) {
+    if (presentSteps.empty()) return 0;
+    const PresentStep& step = presentSteps[presentStep()];
+    for (const PresentStep::Reply& reply : chara ? step.charas : step.items)
+        if (reply.entry.empty() || reply.entry == entry) {
+            for (bool* flag : reply.sets) *flag = true;
+            return reply.row;
+        }
+    return 0;
+}
+
+void TrialStage::setPowerFileMenu() {
+    if (presentSteps.empty()) return;
+    const PresentStep& step = presentSteps[presentStep()];
+    const bool firstOpening = step.opened && !*step.opened;
+    if (step.opened) *step.opened = true;
+    if ((step.freeOnce && *step.freeOnce) || (step.firstOpeningFree && firstOpening)) return;
+    if (step.openingCost <= 0) return;
+    fDownPower = -step.openingCost;
+    if (platform::Sprite* power = powerGauge())
+        power->setFillAmount(std::max(0.0f, power->fillAmount() - step.openingCost));
+}
+
+void TrialStage::setUseItemCharaAction(const std::string& strItem, const std::string&) {
+    presentEntry(strItem, false);
+}
+
+void TrialStage::setUseCharaItemAction(const std::string& strCharaItem, const std::string&) {
+    presentEntry(strCharaItem, true);
+}
+
+void TrialStage::presentEntry(const std::string& entry, bool chara) {
+    const int row = presentReply(entry, chara);
+    if (row == 0) {
+        // Every step answers every entry; a table that does not would leave the file open for
+        // good, so the step is logged and the file stays for another choice.
+        world().log().error("present step " + std::to_string(presentStep() + 1) +
+                            " has no reply to \"" + entry + "\"");
+        return;
+    }
+    answerPresentation(row);
+}
 
 void TrialStage::setFileMenuOpt() {
     playSound("button");
@@ -213,7 +274,10 @@ void TrialStage::answerPresentation(int row) {
 // ---- wrong mode ---------------------------------------------------------------------------------
 
 void TrialStage::setWrongModeTrue() {
-    fDownPower = traits.wrongMode.hitPower;
+    fDownPower = traits.wrongMode.spotPower;
+    if (features.wrongModeUseItem > 0)
+        if (PPManager* pp = PPManager::instance()) pp->setPPUseItem(features.wrongModeUseItem);
+    if (features.wrongModeSets) *features.wrongModeSets = true;
     setWrongUseObj();
     setWrongModePos();
     if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
@@ -250,6 +314,10 @@ void TrialStage::setWrongModeAnsOpt() {
         world().destroy(goWrongModeBg.get());
         goWrongModeBg.reset();
     }
+    if (features.wrongModeTakesCover && goBlackScreenStill) {
+        world().destroy(goBlackScreenStill.get());
+        goBlackScreenStill.reset();
+    }
     ctrlTalk(row);
 }
 
@@ -263,7 +331,13 @@ void TrialStage::setEndTalkOption(const Args& strArrArg) {
     const std::optional<int> row = argNumber(strArrArg, 0);
     if (GameManager* g = gm()) setActive(g->C_TalkObj.goParrent.get(), false);
     endTalk(row.value_or(0));
-    if (row) startEndTalkRoutine(*row);
+    const bool routine = row && endTalkRoutines.count(*row) > 0;
+    // A routine holds the buttons until its talk; otherwise the court waits for the next tap.
+    if (features.endTalkRestoresButtons && !routine) {
+        setButtonColorDefult();
+        world().releaseUnusedAssets();
+    }
+    if (routine) startEndTalkRoutine(*row);
 }
 
 // ---- evidence -----------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@ struct TrialQuestion {
     struct Answer {
         std::string label;
         int row = 0;
-        float downPower =
-            0;  // fDownPower for the answer's row ("Miss" takes it, "Good" gives back)
+        // fDownPower for the answer's row ("Miss" takes it, "Good" gives back); none leaves it
+        // as it was, so the row must carry neither word.
+        std::optional<float> downPower;
     };
     std::vector<int> rows;
     std::string title;
@@ -22,10 +24,48 @@ struct TrialQuestion {
     float preview = 0;            // taken off the power gauge when the menu opens
 };
 
+// One present step: the reply to each entry shown while it is the step, what an opening of the
+// file costs in it, and the flag that says it is passed. The first listed reply whose entry
+// matches wins; an empty entry matches any item (in `items`) or any character (in `charas`).
+struct PresentStep {
+    struct Reply {
+        std::string entry;
+        int row = 0;
+        std::vector<bool*> sets;  // flags the reply sets (the stage's own members)
+    };
+    std::vector<Reply> items, charas;
+    bool* passed = nullptr;  // none: the last step, never passed
+    // Each opening of the file costs `openingCost`, but for the first opening of the step when
+    // `firstOpeningFree` (`opened` remembers it) and for every opening once `freeOnce` is set.
+    float openingCost = 0;
+    bool firstOpeningFree = false;
+    bool* opened = nullptr;
+    bool* freeOnce = nullptr;
+};
+
+// A resume restores no step flag: a restored save row of `fromRow` or more counts the first
+// `stepsPassed` present steps as passed.
+struct ResumeTier {
+    int fromRow = 0;
+    int stepsPassed = 0;
+};
+
 // What tells the three trials apart where they share a mechanism.
 struct TrialFeatures {
     // "Bg" is written at a save point (stages 2 and 4).
     bool saveBgAtSavePoint = true;
+    // A resume restores the talk before the court (stages 4 and 7) or the court first (stage 2).
+    bool resumeTalkFirst = false;
+    // The end of a talk that starts no routine gives the main buttons their colour back (stage
+    // 2; stage 4 leaves them as they are).
+    bool endTalkRestoresButtons = true;
+    // The black cover goes with wrong mode's picture (stage 2); stage 4 leaves it to the next
+    // row's still cell.
+    bool wrongModeTakesCover = true;
+    // The contradiction spot writes "UseItem"+n = n (0: nothing) and sets this flag, so a resume
+    // finds the step it opens.
+    int wrongModeUseItem = 0;
+    bool* wrongModeSets = nullptr;
 };
 
 // The frame the three trials share, between StgBase and each trial: the court, the question
@@ -46,6 +86,8 @@ class TrialStage : public StageFrame {
     // ---- the stage's data (set by the stage's constructor) --------------------------------------
     TrialFeatures features;
     std::vector<TrialQuestion> questions;
+    std::vector<PresentStep> presentSteps;
+    std::vector<ResumeTier> resumeTiers;  // ascending
     // A new stage's file: the entries listed and the keys written.
     std::vector<std::string> startItems, startCharas;
 
@@ -72,14 +114,23 @@ class TrialStage : public StageFrame {
     // The question a row asks, or nullptr.
     const TrialQuestion* questionAt(int row) const;
     const TrialQuestion* questionTitled(const std::string& title) const;
+    // The present step now (an index into presentSteps): the tier of the restored save row,
+    // then every step whose flag is set.
+    size_t presentStep() const;
+    // The reply row to an entry shown now, with the flags it sets; 0 when the step lists none.
+    int presentReply(const std::string& entry, bool chara);
 
     // The rows this stage's code plays (the frame's, the questions' and wrong mode's here):
     // every talk must end where the stage leads on.
     StageRows routeRows() const override;
 
+    void setUseItemCharaAction(const std::string& strItem, const std::string& strChara) override;
+    void setUseCharaItemAction(const std::string& strCharaItem,
+                               const std::string& strChara) override;
+
   protected:
-    // The stage's cost of opening the evidence file (its first step).
-    virtual void setPowerFileMenu() {}
+    // The cost of opening the evidence file (its first step): the present step's.
+    virtual void setPowerFileMenu();
     // Called with the answer and its question before it is routed.
     virtual void onAnswer(int, const TrialQuestion&) {}
     // A stored place that is no place leaves the court unbuilt: the court is built then.
@@ -90,6 +141,8 @@ class TrialStage : public StageFrame {
     // A presentation has been answered: the prompt goes, the file closes, the selection is
     // spent; the reply row plays.
     void answerPresentation(int row);
+    // The present step's reply to an entry, played by answerPresentation.
+    void presentEntry(const std::string& entry, bool chara);
     // The court's background and the file's present button.
     platform::SceneObject* courtBackground();
     void showPresentButton(bool on);

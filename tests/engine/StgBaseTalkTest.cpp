@@ -196,6 +196,30 @@ TEST(StgBaseTalk, ATapWhileTypingHurriesTheLineToOneCharacterAFrame) {
     EXPECT_EQ(t.tapButton()->strArrArg, Args{"2"}) << "still bound to the next row";
 }
 
+// A menu that takes the window away right after a line was handed out, before its first
+// character: the line must not type on in the hidden window, where it kept the typewriter busy
+// for ever and every later row only hurried it.
+TEST(StgBaseTalk, AMenuRightAfterAHandedOutLeavesTheTypewriterFree) {
+    GameTestWorld t;
+    t.w.resources().addTemplate("QuestionMenu", kQuestionMenu);
+    t.setTables(1, stageTable({{{kColText, "One"}, {kColControl, "Next"}},
+                               {{kColText, "Two"}, {kColControl, "Next"}},
+                               {{kColText, "Q?"}, {kColControl, "Question"}},
+                               {{kColText, "After"}, {kColControl, ""}}}));
+    t.startRow = 1;
+    t.enter(1);
+    ASSERT_TRUE(t.untilIdle());
+    StgBase* s = t.stage();
+    s->ctrlTalk(2);
+    s->ctrlTalk(3);  // a second tap before "Two" shows a character
+    ASSERT_NE(s->goQuestionMenu.get(), nullptr);
+    t.run.seconds(1);
+    EXPECT_FALSE(t.typer()->bAnimeStatus) << "nothing types behind the menu";
+    s->ctrlTalk(4);
+    ASSERT_TRUE(t.untilIdle());
+    EXPECT_EQ(t.shownText(), "After") << "the next row types rather than being only hurried";
+}
+
 TEST(StgBaseTalk, SpeedWordsSetTheIntervalAndWhetherATapMayHurry) {
     struct Case {
         std::optional<std::string> word;

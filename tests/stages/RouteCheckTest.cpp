@@ -50,20 +50,21 @@ MyLib::CsvGrid shipped(const std::string& name) {
     return grid(name, readFile(sourceDir() + "/assets/Resources/CSV/" + name + ".csv"));
 }
 
-// A table from rows written as "text|save|control" (the other columns empty); "-" for a
-// missing control cell.
+// A table from rows written as "text|save|control" or "text|save|control|effect" (the other
+// columns empty); "-" for a missing control cell.
 MyLib::CsvGrid fixture(const std::vector<std::string>& rows) {
     std::string text =
         "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
         "\r\n";
     for (const std::string& r : rows) {
-        const size_t a = r.find('|'), b = r.find('|', a + 1);
+        const size_t a = r.find('|'), b = r.find('|', a + 1), c = r.find('|', b + 1);
         const std::string body = r.substr(0, a), save = r.substr(a + 1, b - a - 1),
-                          control = r.substr(b + 1);
+                          control = r.substr(b + 1, c == std::string::npos ? c : c - b - 1),
+                          effect = c == std::string::npos ? "" : r.substr(c + 1);
         if (control == "-")
             text += body + ",1,,,," + save + "\r\n";  // the line stops before column 6
         else
-            text += body + ",1,,,," + save + "," + control + ",,,,,,,,,,\r\n";
+            text += body + ",1,,,," + save + "," + control + "," + effect + ",,,,,,,,,\r\n";
     }
     return grid("fixture", text);
 }
@@ -128,7 +129,12 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
          routes({1}),
          {
              "stgT row 2: the talk from row 1 asks a question the stage does not know",
+             "stgT row 2: a question the stage gives no title: its answers would route nowhere",
          }},
+        {"a question row no talk leads to",
+         {"a||", "b||Question"},
+         routes({1}),
+         {"stgT row 2: a question the stage gives no title: its answers would route nowhere"}},
         {"a named row past the end",
          {"a||"},
          routes({5}),
@@ -178,6 +184,56 @@ TEST(RouteCheck, EachRuleReportsTheTableRowAndWhatIsWrong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(texts(routecheck::checkStage(fixture(c.rows), c.routes)), c.findings);
+    }
+}
+
+// The cells a stage relies on beyond the control word: an answer's effect, a still or talk
+// background a routine removes, and where present steps may stand.
+TEST(RouteCheck, CellsTheStageReliesOnAndTheLastPresentStep) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        std::vector<StageRows::CellRule> rules;
+        int lastPresent;
+        std::vector<std::string> findings;
+    };
+    constexpr int kEffect = 7;
+    const Case cases[] = {
+        {"cells as required",
+         {"a||Next|Miss", "b|||"},
+         {{1, kEffect, "Miss"}, {2, kEffect, ""}},
+         0,
+         {}},
+        {"a wrong answer that takes nothing",
+         {"a|||Good"},
+         {{1, kEffect, "Miss"}},
+         0,
+         {"stgT row 1: column 7 must hold \"Miss\" here"}},
+        {"a stale stake committed",
+         {"a||Next|Miss", "b|||"},
+         {{1, kEffect, "Miss", true}, {1, kEffect, "Good", true}},
+         0,
+         {"stgT row 1: column 7 must not hold \"Miss\" here"}},
+        {"a cell that must be empty, and one that must not",
+         {"a||Next|flash1", "b|||"},
+         {{1, kEffect, ""}, {2, kEffect, "", true}},
+         0,
+         {"stgT row 1: column 7 must be empty here",
+          "stgT row 2: column 7 must not be empty here"}},
+        {"a present step after the last",
+         {"a||Teiji", "b||Teiji"},
+         {},
+         1,
+         {"stgT row 2: a present step after the last the stage allows"}},
+        {"present steps up to the last", {"a||Teiji", "b||Teiji"}, {}, 2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routecheck::StageRoutes routes;
+        routes.stageTable = "stgT";
+        routes.cellRules = c.rules;
+        routes.lastPresentRow = c.lastPresent;
+        EXPECT_EQ(texts(routecheck::checkStage(fixture(c.rows), routes)), c.findings);
     }
 }
 

@@ -132,6 +132,32 @@ std::vector<Finding> checkStage(const MyLib::CsvGrid& stage, const StageRoutes& 
             out.push_back(
                 {name, row,
                  "the code asks its question here, but the row does not open the question menu"});
+    for (const StageRows::CellRule& rule : routes.cellRules) {
+        const MyLib::Cell cell = stage.at(rule.row, rule.column);
+        const std::string_view held = cell ? *cell : std::string_view();
+        const bool holds = held == rule.word;
+        if (holds == !rule.absent) continue;
+        const std::string column = std::to_string(rule.column);
+        if (rule.absent)
+            out.push_back({name, rule.row,
+                           rule.word.empty()
+                               ? "column " + column + " must not be empty here"
+                               : "column " + column + " must not hold \"" + rule.word + "\" here"});
+        else
+            out.push_back({name, rule.row,
+                           rule.word.empty()
+                               ? "column " + column + " must be empty here"
+                               : "column " + column + " must hold \"" + rule.word + "\" here"});
+    }
+    for (int r = 1; r < stage.rows(); ++r) {
+        // The menu's title and answers come from the stage's list of questions.
+        if (stage.is(r, col::kColControl, ctl::kQuestion) && !contains(routes.questionRows, r))
+            out.push_back(
+                {name, r, "a question the stage gives no title: its answers would route nowhere"});
+        if (routes.lastPresentRow && r > routes.lastPresentRow &&
+            stage.is(r, col::kColControl, ctl::kPresent))
+            out.push_back({name, r, "a present step after the last the stage allows"});
+    }
     for (int row : routes.gameOverRows) {
         std::string end;
         add(checkTalk(stage, name, Kind::Stage, row, {}, &end));
