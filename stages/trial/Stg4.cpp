@@ -47,10 +47,11 @@ Stg4::Stg4() {
 
 StageRows Stg4::routeRows() const {
     StageRows rows = TrialStage::routeRows();
-    rows.stageTalks.insert(rows.stageTalks.end(), {kRowAfterCourtChange, kRowCrowAnswerGiven,
-                                                   kRowGym, kRowVoice, kRowClassroom});
-    // The talk the second Crow routine plays at kRowCourtCloses is the rest of the right
-    // answer's, which steps into it: proven with that one.
+    // The second Crow routine plays kRowCourtCloses, which the right answer's talk also steps
+    // into by "Next".
+    rows.stageTalks.insert(rows.stageTalks.end(),
+                           {kRowAfterCourtChange, kRowCrowAnswerGiven, kRowCourtCloses, kRowGym,
+                            kRowVoice, kRowClassroom});
     rows.nextIntoTalkStart.push_back(kRowIntoCourtCloses);
     for (const auto& [row, routine] : endTalkRoutines) rows.actedEnds.push_back(row);
     // The still and background cells the routines and wrong mode rely on.

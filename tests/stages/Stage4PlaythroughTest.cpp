@@ -1,5 +1,6 @@
-// The second trial played as a player plays it, on the shipped data: entered as a game whose
-// next stage is 4, to its clear and to its game overs; a quit in the middle resumes it.
+// The second trial played as a player plays it, on the shipped data: from stage 3's clear to its
+// clear, and entered as a game whose next stage is 4 to its game overs; a quit in the middle
+// resumes it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,10 +43,13 @@ bool overlayOn(Stg4& s, const char* name) {
 
 }  // namespace
 
-TEST(Stage4Playthrough, IntoTheCourtAndToItsClear) {
-    PlayWorld p(std::nullopt, atStage4);
+TEST(Stage4Playthrough, FromStageThreesClearIntoTheCourtAndToItsClear) {
+    PlayWorld p;
     std::string error;
-    ASSERT_TRUE(p.play("enter-stage", error)) << error;
+    for (const char* route :
+         {"new-game", "stg1", "next-stage", "stg2", "next-stage", "stg3", "next-stage"})
+        ASSERT_TRUE(p.play(route, error)) << route << ": " << error;
+    EXPECT_EQ(p.value("ChallengeStgNum"), "4");
     std::vector<std::string> reached;
     float lowest = 1.0f;
     p.player.onStep = [&](const autoplay::RouteStep&) {
@@ -120,7 +124,9 @@ TEST(Stage4Playthrough, SpendingThePowerOnWrongAnswersEndsInThePowerOutGameOver)
     ASSERT_TRUE(p.play("enter-stage", error)) << error;
     p.player.onMark = [&](const std::string& mark) {
         SCOPED_TRACE(mark);
-        if (mark == "low") EXPECT_NEAR(gauge(p, true), 0.1f, 1e-5);
+        if (mark == "low") {
+            EXPECT_NEAR(gauge(p, true), 0.1f, 1e-5);
+        }
         return true;
     };
     ASSERT_TRUE(p.play("stg4-powerout", error)) << error;
