@@ -271,6 +271,13 @@ struct Portable {
         std::memcpy(to, from, 64);
     }
 
+    // Entries from p on below q; the entries rise, and one at or above q follows.
+    MYCSV_HOT static size_t countBelow(const uint32_t* p, uint32_t q) {
+        size_t n = 0;
+        while (p[n] < q) ++n;
+        return n;
+    }
+
     // Cells 0 to at least m-1 of a row from the separators around them: cell j lies between
     // sep[j] and sep[j + 1]. Written four at a time; the ones past m are written again later.
     template <class Span>
@@ -338,6 +345,21 @@ struct Avx2 {
         const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
         return {eq64(lo, hi, ','), eq64(lo, hi, '\n'), eq64(lo, hi, '\r'), eq64(lo, hi, '"')};
+    }
+
+    MYCSV_AVX2 static size_t countBelow(const uint32_t* p, uint32_t q) {
+        // Unsigned order through signed compares: both sides with the top bit flipped.
+        const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+        const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(q)), flip);
+        size_t n = 0;
+        for (;;) {
+            const __m256i v =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n)), flip);
+            const auto below = static_cast<unsigned>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, v))));
+            if (below != 0xFFu) return n + static_cast<size_t>(std::countr_one(below));
+            n += 8;
+        }
     }
 
     MYCSV_AVX2 static void copyBlock(char* to, const char* from) {
@@ -440,9 +462,10 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
         if (at >= copied) Isa::copyBlock(out + at, src);
         const uint64_t seps = (m.comma | m.lf) & from;
         const uint64_t lf = m.lf & from;
-        // A CR is ordinary only right before an LF, which may open the next block.
-        const uint64_t lfNext = (m.lf >> 1) | (uint64_t{end - base > 64 && base[64] == '\n'} << 63);
-        uint64_t odds = (m.quote | (m.cr & ~lfNext)) & from;
+        // A CR is ordinary only right before an LF. One in a block's last byte is taken as
+        // odd whatever follows: the general way reads it right, and looking into the next
+        // block would cost every block for the rare row that ends there.
+        const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
 
         // Where each LF stands in `sep`: the entries before this block plus this block's
         // entries below it. Two are written whatever their number, as in appendBits.
@@ -459,10 +482,9 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
         }
         rowSep += lfs;
         sep = Isa::appendBits(sep, at, seps);
-        while (odds != 0) [[unlikely]] {
-                *odd++ = at + static_cast<uint32_t>(std::countr_zero(odds));
-                odds &= odds - 1;
-            }
+        // One branch per block with quotes, not one per quote.
+        if (odds != 0) [[unlikely]]
+            odd = Isa::appendBits(odd, at, odds);
     }
     *odd = kNoMark;
     lists.rows = static_cast<size_t>(rowSep - lists.rowSep);
@@ -492,21 +514,18 @@ MYCSV_HOT const char* slowRow(const char* const begin, const char* const end, co
     return p + 1;
 }
 
-// A row holding a double quote or a CR that does not end the line, read with the first
-// pass's lists: `s` as in fillRows, `odd` at the row's first odd mark. A segment between
-// separators with nothing odd in it is a plain value; where something odd is, one value goes
-// the general way and may run over separators (commas inside quotes).
+// The rest of a row from `pos`, value by value, where the row is not plain: `next` is the
+// first separator from pos on and `odd` the first odd mark. A segment between separators
+// with nothing odd in it is a plain value; where something odd is, one value goes the general
+// way and may run over separators (commas inside quotes). Returns the row's values in all.
 template <class Span>
-MYCSV_HOT void oddRow(const char* const begin, const char* const end, const uint32_t* s,
-                      const uint32_t* odd, size_t width, Span* const row, char* const out,
-                      size_t& fields) {
-    size_t seen = 0;
+MYCSV_HOT size_t oddTail(const char* const begin, const char* const end, uint32_t pos,
+                         const uint32_t* next, const uint32_t* odd, size_t seen, size_t width,
+                         Span* const row, char* const out) {
     auto put = [&](uint32_t at, uint32_t length) {
         row[seen < width ? seen : width] = Span{at, length};
         ++seen;
     };
-    uint32_t pos = s[0] + 1;
-    const uint32_t* next = s + 1;  // the first separator from pos on
     for (;;) {
         const uint32_t segEnd = *next;
         if (*odd >= segEnd) {
@@ -520,7 +539,7 @@ MYCSV_HOT void oddRow(const char* const begin, const char* const end, const uint
             const uint32_t crlf = segEnd > pos && begin[segEnd - 1] == '\r' ? 1 : 0;
             if (segEnd - crlf != pos) put(pos, segEnd - crlf - pos);
             if (crlf != 0) put(segEnd - 1, 0);
-            break;
+            return seen;
         }
         const Value v = nextValue<Mode::Grid>(begin + pos, end);
         const auto at = static_cast<uint32_t>(v.begin - begin);
@@ -529,11 +548,71 @@ MYCSV_HOT void oddRow(const char* const begin, const char* const end, const uint
         pos = static_cast<uint32_t>(v.next - begin);
         while (*next < pos) ++next;
         while (*odd < pos) ++odd;
-        if (begin[pos] == '\n') break;
+        if (begin[pos] == '\n') return seen;
     }
-    fields = seen == 0 ? 0 : seen - 1;
-    for (size_t c = fields < width ? fields : width; c < width; ++c)
-        row[c] = Span{0, kAbsentLength};
+}
+
+// One row's cells. `s` points at the separator before the row in `sep`, `lfAt` at the row's
+// LF there, and `odd` at the first odd mark from the row's start on; it is left past the row.
+// Returns the row's field count.
+//
+// A plain stretch of the row has its values between its separators, each comma ending one;
+// at CR LF the pattern also gives an empty value at the CR. The line's last value is dropped,
+// so the segment after the last comma is a field only when it is not empty and the line ends
+// in CR LF, and with a bare LF and an empty last segment the value before the last comma is
+// dropped too. An odd mark sends the value it lies in the general way; the cells before it
+// are still taken from the separators, and so are those after it when the value ends in a
+// comma.
+template <class Isa, class Span>
+MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const uint32_t* s,
+                          const uint32_t* const lfAt, const uint32_t*& odd, size_t width,
+                          Span* const row, char* const out) {
+    const uint32_t lf = *lfAt;
+    size_t seen = 0;  // values so far
+    auto clamp = [width](size_t i) { return i < width ? i : width; };
+    while (*odd < lf) [[unlikely]] {
+            // The plain values before the segment the mark lies in.
+            const size_t before = Isa::countBelow(s + 1, *odd);
+            const size_t at = clamp(seen);
+            Isa::cells(s, std::min(before, width - at), row + at);
+            seen += before;
+            s += before;
+            const uint32_t valueAt = s[0] + 1;  // wraps to 0 before the first row
+            const Value v = nextValue<Mode::Grid>(begin + valueAt, end);
+            const auto from = static_cast<uint32_t>(v.begin - begin);
+            const size_t n =
+                v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + from) : v.length;
+            row[clamp(seen)] = Span{from, static_cast<uint32_t>(n)};
+            ++seen;
+            const auto pos = static_cast<uint32_t>(v.next - begin);
+            while (s[1] < pos) ++s;
+            while (*odd < pos) ++odd;
+            if (s[0] + 1 != pos) [[unlikely]] {
+                // The value did not end in a comma: the rest goes value by value.
+                seen = oddTail(begin, end, pos, s + 1, odd, seen, width, row, out);
+                while (*odd < lf) ++odd;
+                const size_t fields = seen == 0 ? 0 : seen - 1;
+                for (size_t c = clamp(fields); c < width; ++c) row[c] = Span{0, kAbsentLength};
+                return fields;
+            }
+        }
+    const auto n = static_cast<size_t>(lfAt - s) - 1;  // commas left
+    const uint32_t lastStart = s[n] + 1;
+    // The byte before the LF is the last segment's unless that is empty, and then it is a
+    // separator, never a CR; the first row's LF may be the text's first byte.
+    const uint32_t crlf = begin[lf - (lf != 0 ? 1 : 0)] == '\r' ? 1 : 0;
+    const uint32_t lastLen = lf - crlf - lastStart;
+    const size_t values = seen + n + (lastLen != 0 ? 1 : 0) + crlf;
+    const size_t fields = values == 0 ? 0 : values - 1;
+    const size_t at = clamp(seen);
+    const size_t m = std::min(n, width - at);
+    Isa::cells(s, m, row + at);
+    // Chosen without a branch: whether the last segment is a field hardly follows a pattern.
+    const uint32_t isField = fields > seen + n ? ~uint32_t{0} : 0;
+    row[at + m] = Span{lastStart & isField, (lastLen & isField) | ~isField};
+    const size_t filled = clamp(fields);
+    Isa::absent(row + filled, width - filled);
+    return fields;
 }
 
 // Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
@@ -578,27 +657,9 @@ MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t r
         size_t prev = 0;  // sep index of the previous row's LF
         for (size_t i = 0; i < lists.rows; ++i, ++r, row += width) {
             const size_t lfAt = lists.rowSep[i];
-            const uint32_t* const s = lists.sep + prev;
-            const uint32_t lf = lists.sep[lfAt];
-            const uint32_t start = s[0] + 1;
+            const size_t fields =
+                buildRow<Isa>(begin, end, lists.sep + prev, lists.sep + lfAt, odd, width, row, out);
             prev = lfAt;
-            size_t fields = 0;
-            if (*odd < lf) [[unlikely]] {
-                oddRow(begin, end, s, odd, width, row, out, fields);
-                while (*odd < lf) ++odd;
-            } else {
-                const size_t n = lfAt - static_cast<size_t>(s - lists.sep) - 1;  // commas
-                const uint32_t lastStart = s[n] + 1;
-                const uint32_t crlf = lf > start && begin[lf - 1] == '\r' ? 1 : 0;
-                const uint32_t lastLen = lf - crlf - lastStart;
-                const size_t values = n + (lastLen != 0 ? 1 : 0) + crlf;
-                fields = values == 0 ? 0 : values - 1;
-                const size_t m = n < width ? n : width;
-                Isa::cells(s, m, row);
-                row[m] = fields > n ? Span{lastStart, lastLen} : Span{0, kAbsentLength};
-                const size_t filled = fields < width ? fields : width;
-                Isa::absent(row + filled, width - filled);
-            }
             if (fields > width) [[unlikely]]
                 onWideRow(r, fields);
         }
@@ -686,9 +747,10 @@ template <class Span, class OnWideRow>
 void readRows(const char* begin, const char* end, size_t rows, size_t width, Span* cells, char* out,
               OnWideRow&& onWideRow) {
     if (rows == 0) return;
-    // The lists are read a few entries past what the first pass wrote: zeroed once, those
-    // entries hold no stale heap bytes.
-    const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
+    // Kept per thread: tables are loaded often, and the lists would otherwise be allocated
+    // and cleared each time. They are read a few entries past what the first pass wrote;
+    // zeroed once, those entries are never unset memory.
+    thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
 #if defined(MYCSV_AVX2_TARGET)
     if (hasAvx2())
         return fillRowsAvx2(begin, end, rows, width, cells, out, listBuf.get(), onWideRow);
