@@ -201,8 +201,8 @@ inline size_t countValues(const char* p, const char* end) {
 
 // The grid is read in windows of text, each in two passes. The first classifies the window's
 // 64-byte blocks and lists, as offsets from the text's start, every comma and LF in order
-// (`sep`), where each LF stands in that list (`rowSep`), and every double quote or CR not
-// followed by an LF (`odd`). The second builds the cells of each row the window ends: a row
+// (`sep`), where each LF stands in that list (`rowSep`), and every double quote or CR that
+// does not end a line (`odd`). The second builds the cells of each row the window ends: a row
 // with nothing odd in it has its fields between consecutive entries of `sep`, taken eight at
 // a time. A window is a few kilobytes, so its lists stay in the first-level cache.
 constexpr size_t kWindowBlocks = 64;
@@ -244,7 +244,7 @@ struct Portable {
     MYCSV_HOT static Marks marks(const char* p) {
         Marks m{0, 0, 0, 0};
 #if defined(__SSE2__)
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < 4; ++i) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
             m.comma |= uint64_t{eqMask(v, ',')} << (16 * i);
             m.lf |= uint64_t{eqMask(v, '\n')} << (16 * i);
@@ -406,7 +406,9 @@ struct Avx2 {
 
     template <class Span>
     MYCSV_AVX2 static void absent(Span* row, size_t n) {
-        const __m256i v = _mm256_set1_epi64x(static_cast<long long>(uint64_t{kAbsentLength} << 32));
+        // An absent cell: offset 0, length kAbsentLength.
+        constexpr uint64_t kAbsentCell = uint64_t{kAbsentLength} << 32;
+        const __m256i v = _mm256_set1_epi64x(static_cast<long long>(kAbsentCell));
         size_t j = 0;
         do {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j), v);
@@ -491,10 +493,10 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
     copied = std::max(copied, roundToBlock(static_cast<size_t>(stop - begin)));
 }
 
-// The row starting at `a` read value by value, for rows holding a double quote or a CR that
-// does not end the line. Each value is written at its index (clamped to the spare entry after
-// the row), so the line's last value, which is no field, is overwritten by the absent cells
-// after it. Returns the byte after the row's LF.
+// The row starting at `a` read value by value without the lists, for a row longer than a
+// window. Each value is written at its index (clamped to the spare entry after the row), so
+// the line's last value, which is no field, is overwritten by the absent cells after it.
+// Returns the byte after the row's LF.
 template <class Span>
 MYCSV_HOT const char* slowRow(const char* const begin, const char* const end, const char* a,
                               size_t width, Span* const row, char* const out, size_t& fields) {
