@@ -19,13 +19,11 @@
 #endif
 
 // The small scanning steps are forced inline: left as calls, their results round-trip
-// through memory for every value. The quoted-run search is rare and stays out of line.
+// through memory for every value.
 #if defined(__GNUC__)
 #define MYCSV_HOT inline __attribute__((always_inline))
-#define MYCSV_COLD __attribute__((noinline))
 #else
 #define MYCSV_HOT inline
-#define MYCSV_COLD
 #endif
 
 namespace MyLib {
@@ -44,8 +42,8 @@ constexpr uint32_t kAbsentLength = UINT32_MAX;
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeTable = size_t{32} << 20;
 
-// Cells past the grid's end that fillRows may write: a run of empty values is stored in
-// blocks of this many.
+// Cells past the grid's end that fillRows may write: cells are stored in blocks of up to
+// eight, and a row's last block may run past it.
 constexpr size_t kSpareCells = 8;
 
 // Where a line ends. A grid line is scanned in place inside the whole text and ends at its
@@ -108,7 +106,7 @@ inline const char* findQuote(const char* p, const char* const end) {
 // closes it. A run that reaches the line end backs off to the first quote of its last pair,
 // as the backtracking pattern does.
 template <Mode mode>
-MYCSV_COLD const char* closeQuotedRun(const char* p, const char* end, bool& innerPair) {
+inline const char* closeQuotedRun(const char* p, const char* end, bool& innerPair) {
     const char* q = p + 1;
     const char* lastPair = nullptr;
     const char* pairBefore = nullptr;
@@ -201,265 +199,473 @@ inline size_t countValues(const char* p, const char* end) {
     return n;
 }
 
-// Which bytes of one 64-byte block of the text are marks (comma, CR, LF, double quote),
-// commas, and "stops": LF (a row ends) or double quote (the value goes the general way).
-struct BlockBits {
-    uint64_t marks;
+// The grid is read in windows of text, each in two passes. The first classifies the window's
+// 64-byte blocks and lists, as offsets from the text's start, every comma and LF in order
+// (`sep`), where each LF stands in that list (`rowSep`), and every double quote or CR that
+// does not end a line (`odd`). The second builds the cells of each row the window ends: a row
+// with nothing odd in it has its fields between consecutive entries of `sep`, taken eight at
+// a time. A window is a few kilobytes, so its lists stay in the first-level cache.
+constexpr size_t kWindowBlocks = 64;
+// Entries the lists may be written or read past their count: a block's entries are written
+// eight at a time, and cells are built from eight entries at a time.
+constexpr size_t kListSlack = 64;
+constexpr size_t kListCapacity = 1 + 64 * kWindowBlocks + kListSlack;
+constexpr uint32_t kNoMark = UINT32_MAX;
+
+// The marks of one 64-byte block, bit i for byte i.
+struct Marks {
     uint64_t comma;
-    uint64_t stop;
+    uint64_t lf;
+    uint64_t cr;
+    uint64_t quote;
 };
 
-MYCSV_HOT BlockBits blockBits(const char* base, const char* const end) {
-    alignas(16) char tail[64];
-    const char* src = base;
-    if (end - base < 64) {
-        std::memset(tail, 0, sizeof tail);
-        std::memcpy(tail, base, static_cast<size_t>(end - base));
-        src = tail;
-    }
-    uint64_t comma = 0;
-    uint64_t cr = 0;
-    uint64_t stop = 0;
-#if defined(__SSE2__)
-    for (std::ptrdiff_t i = 0; i < 4; ++i) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 16 * i));
-        comma |= uint64_t{eqMask(v, ',')} << (16 * i);
-        cr |= uint64_t{eqMask(v, '\r')} << (16 * i);
-        stop |= uint64_t{eqMask(v, '\n') | eqMask(v, '"')} << (16 * i);
-    }
-#else
-    for (int i = 0; i < 64; ++i) {
-        const uint64_t bit = uint64_t{1} << i;
-        const char c = src[i];
-        if (c == ',') comma |= bit;
-        if (c == '\r') cr |= bit;
-        if (c == '\n' || c == '"') stop |= bit;
-    }
-#endif
-    return {comma | cr | stop, comma, stop};
+// Appends base + the index of every set bit of `bits` to `out` and returns the new end. They
+// are written eight at a time whatever their number, so a block costs a branch per eight
+// marks and not one per mark; the writes past the count are overwritten by the next block.
+MYCSV_HOT uint32_t* appendBitsOneByOne(uint32_t* out, uint32_t base, uint64_t bits) {
+    const auto count = static_cast<size_t>(std::popcount(bits));
+    uint32_t* const next = out + count;
+    size_t i = 0;
+    do {
+#pragma GCC unroll 8
+        for (size_t j = 0; j < 8; ++j) {
+            // countr_zero(0) is 64: harmless for the entries past the count.
+            out[i + j] = base + static_cast<uint32_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+        }
+        i += 8;
+    } while (i < count);
+    return next;
 }
 
-// The cursor over the text's 64-byte blocks, shared by both ways of reading a row. Blocks are
-// 64-byte steps from the text's start, so a block's bits are worked out once however many
-// rows it holds.
-struct Blocks {
-    const char* begin;
-    const char* end;
-    const char* base;  // start of the block in `bb`
-    BlockBits bb;
-
-    Blocks(const char* b, const char* e) : begin(b), end(e), base(b), bb(blockBits(b, e)) {}
-
-    // Moves to the block holding p.
-    MYCSV_HOT void seek(const char* p) {
-        const char* const want = begin + (static_cast<size_t>(p - begin) & ~size_t{63});
-        if (want != base) {
-            base = want;
-            bb = blockBits(base, end);
+// The instructions every x86-64 has (SSE2), or plain code elsewhere.
+struct Portable {
+    MYCSV_HOT static Marks marks(const char* p) {
+        Marks m{0, 0, 0, 0};
+#if defined(__SSE2__)
+        for (size_t i = 0; i < 4; ++i) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+            m.comma |= uint64_t{eqMask(v, ',')} << (16 * i);
+            m.lf |= uint64_t{eqMask(v, '\n')} << (16 * i);
+            m.cr |= uint64_t{eqMask(v, '\r')} << (16 * i);
+            m.quote |= uint64_t{eqMask(v, '"')} << (16 * i);
         }
+#else
+        for (int i = 0; i < 64; ++i) {
+            const uint64_t bit = uint64_t{1} << i;
+            if (p[i] == ',') m.comma |= bit;
+            if (p[i] == '\n') m.lf |= bit;
+            if (p[i] == '\r') m.cr |= bit;
+            if (p[i] == '"') m.quote |= bit;
+        }
+#endif
+        return m;
+    }
+
+    MYCSV_HOT static uint32_t* appendBits(uint32_t* out, uint32_t base, uint64_t bits) {
+        return appendBitsOneByOne(out, base, bits);
+    }
+
+    MYCSV_HOT static void copyBlock(char* to, const char* from) {
+        std::memcpy(to, from, 64);
+    }
+
+    // Entries from p on below q; the entries rise, and one at or above q follows.
+    MYCSV_HOT static size_t countBelow(const uint32_t* p, uint32_t q) {
+        size_t n = 0;
+        while (p[n] < q) ++n;
+        return n;
+    }
+
+    // Cells 0 to at least m-1 of a row from the separators around them: cell j lies between
+    // sep[j] and sep[j + 1]. Written four at a time; the ones past m are written again later.
+    template <class Span>
+    MYCSV_HOT static void cells(const uint32_t* sep, size_t m, Span* row) {
+#if defined(__SSE2__)
+        const __m128i one = _mm_set1_epi32(1);
+        for (size_t j = 0; j < m; j += 4) {
+            const __m128i prev = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sep + j));
+            const __m128i cur = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sep + j + 1));
+            const __m128i start = _mm_add_epi32(prev, one);
+            const __m128i len = _mm_sub_epi32(cur, start);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_unpacklo_epi32(start, len));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j + 2),
+                             _mm_unpackhi_epi32(start, len));
+        }
+#else
+        for (size_t j = 0; j < m; ++j) row[j] = Span{sep[j] + 1, sep[j + 1] - sep[j] - 1};
+#endif
+    }
+
+    // Absent cells from `row` on, at least n of them, four at a time.
+    template <class Span>
+    MYCSV_HOT static void absent(Span* row, size_t n) {
+        size_t j = 0;
+        do {
+            for (size_t k = 0; k < 4; ++k) row[j + k] = Span{0, kAbsentLength};
+            j += 4;
+        } while (j < n);
     }
 };
 
-// The common row: no double quote, no CR but one right before its LF, and no more commas than
-// the header has fields. Then its fields are the segments between its commas and its line
-// end, the last one only when the line ends in CR LF and the segment is not empty (the pattern
-// gives that segment and an empty value at the CR, then the line's last value is dropped).
-// Writes the row's cells and returns the byte after its LF, or nullptr when the row is not of
-// that kind (nothing is then known to be written right and the general way redoes the row).
-// The row's first byte is `a`, in the block `blk` holds; the row has a LF.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The indices of the set bits of each byte value, lowest first.
+struct BitIndex {
+    alignas(8) uint8_t at[256][8];
+};
+
+constexpr BitIndex makeBitIndex() {
+    BitIndex t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        unsigned n = 0;
+        for (uint8_t i = 0; i < 8; ++i)
+            if ((b >> i) & 1u) t.at[b][n++] = i;
+    }
+    return t;
+}
+
+alignas(64) constexpr BitIndex kBitIndex = makeBitIndex();
+
+#define MYCSV_AVX2_TARGET "avx2,bmi,bmi2,popcnt"
+// Not forced inline: the templates that call these carry no target of their own. The one
+// function built for the target takes them all in (see fillRowsAvx2).
+#define MYCSV_AVX2 inline __attribute__((target(MYCSV_AVX2_TARGET)))
+
+// The same with 32-byte vectors, for the processors that have them.
+struct Avx2 {
+    MYCSV_AVX2 static uint64_t eq64(__m256i lo, __m256i hi, char c) {
+        const __m256i k = _mm256_set1_epi8(c);
+        const auto l = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, k)));
+        const auto h = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(hi, k)));
+        return uint64_t{l} | (uint64_t{h} << 32);
+    }
+
+    MYCSV_AVX2 static Marks marks(const char* p) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        return {eq64(lo, hi, ','), eq64(lo, hi, '\n'), eq64(lo, hi, '\r'), eq64(lo, hi, '"')};
+    }
+
+    MYCSV_AVX2 static size_t countBelow(const uint32_t* p, uint32_t q) {
+        // Unsigned order through signed compares: both sides with the top bit flipped.
+        const __m256i flip = _mm256_set1_epi32(INT32_MIN);
+        const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(q)), flip);
+        size_t n = 0;
+        for (;;) {
+            const __m256i v =
+                _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n)), flip);
+            const auto below = static_cast<unsigned>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(limit, v))));
+            if (below != 0xFFu) return n + static_cast<size_t>(std::countr_one(below));
+            n += 8;
+        }
+    }
+
+    MYCSV_AVX2 static void copyBlock(char* to, const char* from) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), hi);
+    }
+
+    // As the plain appendBits, but eight bits at a time from a table: taking the bits one by
+    // one is a chain of dependent steps, each waiting for the one before.
+    MYCSV_AVX2 static uint32_t* appendBits(uint32_t* out, uint32_t base, uint64_t bits) {
+        __m256i at = _mm256_set1_epi32(static_cast<int>(base));
+        const __m256i eight = _mm256_set1_epi32(8);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) {
+            const auto b = static_cast<unsigned>(bits >> (8 * k)) & 0xFFu;
+            const __m256i v = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitIndex.at[b])));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(v, at));
+            out += std::popcount(b);
+            at = _mm256_add_epi32(at, eight);
+        }
+        return out;
+    }
+
+    template <class Span>
+    MYCSV_AVX2 static void cells(const uint32_t* sep, size_t m, Span* row) {
+        const __m256i one = _mm256_set1_epi32(1);
+        for (size_t j = 0; j < m; j += 8) {
+            const __m256i prev = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sep + j));
+            const __m256i cur = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sep + j + 1));
+            const __m256i start = _mm256_add_epi32(prev, one);
+            const __m256i len = _mm256_sub_epi32(cur, start);
+            // Interleaved within each 16-byte half: cells 0, 1, 4, 5 and 2, 3, 6, 7.
+            const __m256i lo = _mm256_unpacklo_epi32(start, len);
+            const __m256i hi = _mm256_unpackhi_epi32(start, len);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j),
+                                _mm256_permute2x128_si256(lo, hi, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j + 4),
+                                _mm256_permute2x128_si256(lo, hi, 0x31));
+        }
+    }
+
+    template <class Span>
+    MYCSV_AVX2 static void absent(Span* row, size_t n) {
+        // An absent cell: offset 0, length kAbsentLength.
+        constexpr uint64_t kAbsentCell = uint64_t{kAbsentLength} << 32;
+        const __m256i v = _mm256_set1_epi64x(static_cast<long long>(kAbsentCell));
+        size_t j = 0;
+        do {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + j), v);
+            j += 4;
+        } while (j < n);
+    }
+};
+#endif
+
+// A window's lists (see kWindowBlocks); each holds kListCapacity entries.
+struct Lists {
+    uint32_t* sep;
+    uint32_t* rowSep;
+    uint32_t* odd;
+    size_t rows;  // rowSep entries: the rows the window ends
+};
+
+constexpr size_t roundToBlock(size_t n) {
+    return (n + 63) & ~size_t{63};
+}
+
+// The first pass over the blocks from the one holding `a` (a row's first byte) to the
+// window's end. Bytes before `a` are left out; sep[0] is the offset just before `a`, so every
+// row's cells lie between entries. The blocks from `copied` on are also copied to the grid's
+// text (whose size is the text's rounded up to whole blocks): the copy costs nothing more
+// than the loads the marks need anyway. Blocks before `copied` are never written again, as
+// values reduced in place may lie there.
+template <class Isa>
+MYCSV_HOT void listMarks(const char* const begin, const char* const end, const char* a,
+                         char* const out, size_t& copied, Lists& lists) {
+    const auto offset = static_cast<size_t>(a - begin);
+    const char* base = begin + (offset & ~size_t{63});
+    const char* const stop = end - base > static_cast<std::ptrdiff_t>(64 * kWindowBlocks)
+                                 ? base + 64 * kWindowBlocks
+                                 : end;
+    uint64_t from = ~uint64_t{0} << (offset & 63);
+    lists.sep[0] = static_cast<uint32_t>(offset) - 1;  // wraps to the top for the first row
+    uint32_t* sep = lists.sep + 1;
+    uint32_t* rowSep = lists.rowSep;
+    uint32_t* odd = lists.odd;
+    for (; base < stop; base += 64, from = ~uint64_t{0}) {
+        alignas(32) char tail[64];
+        const char* src = base;
+        const bool full = end - base >= 64;
+        if (!full) [[unlikely]] {
+            // Zero bytes are no marks.
+            std::memset(tail, 0, sizeof tail);
+            std::memcpy(tail, base, static_cast<size_t>(end - base));
+            src = tail;
+        }
+        const Marks m = Isa::marks(src);
+        const auto at = static_cast<uint32_t>(base - begin);
+        if (at >= copied) Isa::copyBlock(out + at, src);
+        const uint64_t seps = (m.comma | m.lf) & from;
+        const uint64_t lf = m.lf & from;
+        // A CR is ordinary only right before an LF. One in a block's last byte is taken as
+        // odd whatever follows: the general way reads it right, and looking into the next
+        // block would cost every block for the rare row that ends there.
+        const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
+
+        // Where each LF stands in `sep`: the entries before this block plus this block's
+        // entries below it. Two are written whatever their number, as in appendBits.
+        const auto first = static_cast<uint32_t>(sep - lists.sep);
+        const auto lfs = static_cast<size_t>(std::popcount(lf));
+        uint64_t l = lf;
+        for (size_t i = 0; i < 2; ++i) {
+            rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+            l &= l - 1;
+        }
+        for (size_t i = 2; i < lfs; ++i) {
+            rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+            l &= l - 1;
+        }
+        rowSep += lfs;
+        sep = Isa::appendBits(sep, at, seps);
+        // One branch per block with quotes, not one per quote.
+        if (odds != 0) [[unlikely]]
+            odd = Isa::appendBits(odd, at, odds);
+    }
+    *odd = kNoMark;
+    lists.rows = static_cast<size_t>(rowSep - lists.rowSep);
+    copied = std::max(copied, roundToBlock(static_cast<size_t>(stop - begin)));
+}
+
+// The row starting at `a` read value by value without the lists, for a row longer than a
+// window. Each value is written at its index (clamped to the spare entry after the row), so
+// the line's last value, which is no field, is overwritten by the absent cells after it.
+// Returns the byte after the row's LF.
 template <class Span>
-MYCSV_HOT const char* fastRow(Blocks& blk, const char* a, size_t width, Span* const row,
-                              size_t& fields) {
-    const char* const begin = blk.begin;
-    const char* seg = a;  // start of the current segment
-    size_t i = 0;         // fields written
-    uint64_t from = ~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63);
+MYCSV_HOT const char* slowRow(const char* const begin, const char* const end, const char* a,
+                              size_t width, Span* const row, char* const out, size_t& fields) {
+    size_t seen = 0;
+    const char* p = a;
+    while (*p != '\n') {
+        const Value v = nextValue<Mode::Grid>(p, end);
+        const auto at = static_cast<uint32_t>(v.begin - begin);
+        const size_t n = v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at) : v.length;
+        row[seen < width ? seen : width] = Span{at, static_cast<uint32_t>(n)};
+        ++seen;
+        p = v.next;
+    }
+    fields = seen == 0 ? 0 : seen - 1;
+    for (size_t c = fields < width ? fields : width; c < width; ++c)
+        row[c] = Span{0, kAbsentLength};
+    return p + 1;
+}
+
+// The rest of a row from `pos`, value by value, where the row is not plain: `next` is the
+// first separator from pos on and `odd` the first odd mark. A segment between separators
+// with nothing odd in it is a plain value; where something odd is, one value goes the general
+// way and may run over separators (commas inside quotes). Returns the row's values in all.
+template <class Span>
+MYCSV_HOT size_t oddTail(const char* const begin, const char* const end, uint32_t pos,
+                         const uint32_t* next, const uint32_t* odd, size_t seen, size_t width,
+                         Span* const row, char* const out) {
+    auto put = [&](uint32_t at, uint32_t length) {
+        row[seen < width ? seen : width] = Span{at, length};
+        ++seen;
+    };
     for (;;) {
-        const uint64_t stops = blk.bb.stop & from;
-        const uint64_t cr = (blk.bb.marks & ~blk.bb.comma & ~blk.bb.stop) & from;
-        const uint64_t firstStop = stops & (0 - stops);  // lowest stop bit, or 0
-        const uint64_t before = firstStop == 0 ? ~uint64_t{0} : firstStop - 1;
-        uint64_t commas = blk.bb.comma & from & before;
-        if (i + static_cast<size_t>(__builtin_popcountll(commas)) > width) return nullptr;
-        const uint64_t crBefore = cr & before;
-        // A CR is only taken when it is the last byte before the LF.
-        if (crBefore != 0 && (firstStop == 0 || crBefore != (firstStop >> 1))) {
-            if (firstStop != 0 || crBefore != (uint64_t{1} << 63)) return nullptr;
-            // A CR in the block's last byte: fine if the next block starts with the LF.
-            if (blk.base + 64 >= blk.end || blk.base[64] != '\n') return nullptr;
-        }
-        // Each comma ends the segment since the previous one. The commas are taken eight at a
-        // time whatever their number, so the loop's length hardly varies and costs no
-        // mispredicted branch: steps past the last comma write cells that are written again
-        // (the row checked above leaves room for them), and the segment start is set right
-        // from the last comma after.
-        if (commas != 0) {
-            const uint32_t baseAt = static_cast<uint32_t>(blk.base - begin);
-            const size_t count = static_cast<size_t>(__builtin_popcountll(commas));
-            const unsigned last = 63u - static_cast<unsigned>(__builtin_clzll(commas));
-            Span* const o = row + i;
-            uint32_t start = static_cast<uint32_t>(seg - begin);
-            uint64_t m = commas;
-            for (size_t done = 0; done < count; done += 8) {
-                for (size_t j = 0; j < 8; ++j) {
-                    // countr_zero(0) is 64: harmless for the cells written past the end.
-                    const uint32_t at = baseAt + static_cast<uint32_t>(std::countr_zero(m));
-                    o[done + j] = Span{start, at - start};
-                    start = at + 1;
-                    m &= m - 1;
-                }
-            }
-            i += count;
-            seg = blk.base + last + 1;
-        }
-        if (firstStop == 0) {
-            blk.base += 64;  // stays inside the text: the row's LF is still ahead
-            blk.bb = blockBits(blk.base, blk.end);
-            from = ~uint64_t{0};
-            continue;
-        }
-        const char* const stop = blk.base + __builtin_ctzll(firstStop);
-        if (*stop == '"') [[unlikely]] {
-            // Taken here only as a plain quoted value: at a value's start, closed by a lone
-            // quote before the line end, nothing doubled inside, followed by a comma or CR LF.
-            // Its cell is the text between the quotes. Anything else goes the general way.
-            if (stop != seg || crBefore != 0 || i >= width) return nullptr;
-            const char* const close = findQuote<Mode::Grid>(stop + 1, blk.end);
-            if (close == blk.end || *close != '"' || close == stop + 1 || close[1] == '"')
-                return nullptr;
-            // The row's LF is after the closing quote, so close[1] and close[2] are inside.
-            const Span cell{static_cast<uint32_t>(stop + 1 - begin),
-                            static_cast<uint32_t>(close - stop - 1)};
-            if (close[1] == ',') {
-                row[i++] = cell;
-                seg = close + 2;
-                blk.seek(seg);
-                from = ~uint64_t{0} << (static_cast<size_t>(seg - blk.base) & 63);
+        const uint32_t segEnd = *next;
+        if (*odd >= segEnd) {
+            if (begin[segEnd] == ',') {
+                put(pos, segEnd - pos);
+                pos = segEnd + 1;
+                ++next;
                 continue;
             }
-            if (close[1] != '\r' || close[2] != '\n') return nullptr;
-            // Values: the quoted one, then the empty one at the CR, dropped as the line's last.
-            row[i] = cell;
-            fields = i + 1;
-            for (size_t c = i + 1; c < width; ++c) row[c] = Span{0, kAbsentLength};
-            return close + 3;
+            // The LF: the segment before it, then the empty value at a CR ending the line.
+            const uint32_t crlf = segEnd > pos && begin[segEnd - 1] == '\r' ? 1 : 0;
+            if (segEnd - crlf != pos) put(pos, segEnd - crlf - pos);
+            if (crlf != 0) put(segEnd - 1, 0);
+            return seen;
         }
-        const char* const lf = stop;
-        const bool crlf = lf > a && lf[-1] == '\r';
-        const char* const segEnd = crlf ? lf - 1 : lf;
-        // i <= width, and the entry after the row is the next row's or a spare one.
-        row[i] = Span{static_cast<uint32_t>(seg - begin), static_cast<uint32_t>(segEnd - seg)};
-        size_t n = i + (segEnd > seg ? 1 : 0);
-        n = crlf ? n : (n == 0 ? 0 : n - 1);
-        fields = n;
-        for (size_t c = n < width ? n : width; c < width; ++c) row[c] = Span{0, kAbsentLength};
-        return lf + 1;
+        const Value v = nextValue<Mode::Grid>(begin + pos, end);
+        const auto at = static_cast<uint32_t>(v.begin - begin);
+        put(at, static_cast<uint32_t>(v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at)
+                                                 : v.length));
+        pos = static_cast<uint32_t>(v.next - begin);
+        while (*next < pos) ++next;
+        while (*odd < pos) ++odd;
+        if (begin[pos] == '\n') return seen;
     }
+}
+
+// One row's cells. `s` points at the separator before the row in `sep`, `lfAt` at the row's
+// LF there, and `odd` at the first odd mark from the row's start on; it is left past the row.
+// Returns the row's field count.
+//
+// A plain stretch of the row has its values between its separators, each comma ending one;
+// at CR LF the pattern also gives an empty value at the CR. The line's last value is dropped,
+// so the segment after the last comma is a field only when it is not empty and the line ends
+// in CR LF, and with a bare LF and an empty last segment the value before the last comma is
+// dropped too. An odd mark sends the value it lies in the general way; the cells before it
+// are still taken from the separators, and so are those after it when the value ends in a
+// comma.
+template <class Isa, class Span>
+MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const uint32_t* s,
+                          const uint32_t* const lfAt, const uint32_t*& odd, size_t width,
+                          Span* const row, char* const out) {
+    const uint32_t lf = *lfAt;
+    size_t seen = 0;  // values so far
+    auto clamp = [width](size_t i) { return i < width ? i : width; };
+    while (*odd < lf) [[unlikely]] {
+            // The plain values before the segment the mark lies in.
+            const size_t before = Isa::countBelow(s + 1, *odd);
+            const size_t at = clamp(seen);
+            Isa::cells(s, std::min(before, width - at), row + at);
+            seen += before;
+            s += before;
+            const uint32_t valueAt = s[0] + 1;  // wraps to 0 before the first row
+            const Value v = nextValue<Mode::Grid>(begin + valueAt, end);
+            const auto from = static_cast<uint32_t>(v.begin - begin);
+            const size_t n =
+                v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + from) : v.length;
+            row[clamp(seen)] = Span{from, static_cast<uint32_t>(n)};
+            ++seen;
+            const auto pos = static_cast<uint32_t>(v.next - begin);
+            while (s[1] < pos) ++s;
+            while (*odd < pos) ++odd;
+            if (s[0] + 1 != pos) [[unlikely]] {
+                // The value did not end in a comma: the rest goes value by value.
+                seen = oddTail(begin, end, pos, s + 1, odd, seen, width, row, out);
+                while (*odd < lf) ++odd;
+                const size_t fields = seen == 0 ? 0 : seen - 1;
+                for (size_t c = clamp(fields); c < width; ++c) row[c] = Span{0, kAbsentLength};
+                return fields;
+            }
+        }
+    const auto n = static_cast<size_t>(lfAt - s) - 1;  // commas left
+    const uint32_t lastStart = s[n] + 1;
+    // The byte before the LF is the last segment's unless that is empty, and then it is a
+    // separator, never a CR; the first row's LF may be the text's first byte.
+    const uint32_t crlf = begin[lf - (lf != 0 ? 1 : 0)] == '\r' ? 1 : 0;
+    const uint32_t lastLen = lf - crlf - lastStart;
+    const size_t values = seen + n + (lastLen != 0 ? 1 : 0) + crlf;
+    const size_t fields = values == 0 ? 0 : values - 1;
+    const size_t at = clamp(seen);
+    const size_t m = std::min(n, width - at);
+    Isa::cells(s, m, row + at);
+    // Chosen without a branch: whether the last segment is a field hardly follows a pattern.
+    const uint32_t isField = fields > seen + n ? ~uint32_t{0} : 0;
+    row[at + m] = Span{lastStart & isField, (lastLen & isField) | ~isField};
+    const size_t filled = clamp(fields);
+    Isa::absent(row + filled, width - filled);
+    return fields;
 }
 
 // Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
 // a cell is its value's offset and length and most values cost no copy; a value with doubled
 // quotes is reduced in place, into its own stretch of the buffer. `cells` has rows * width +
-// kSpareCells entries: the spare ones take writes meant for no cell.
+// kSpareCells entries: the spare ones take writes meant for no cell, and every row's writes
+// past its end are overwritten by the next row.
 //
-// Most rows go through fastRow. The others are read mark by mark: between two marks (comma,
-// CR, LF, quote) a quote-free line holds exactly one segment, and the scan position after any
-// comma or CR is the byte after it. So each comma gives one value (the segment before it),
-// each CR gives the segment if it is not empty and then an empty value, and the LF gives the
-// segment if not empty. Each step writes its cells at `seen` (clamped to the spare entries)
-// and then counts only those that are values; a cell written but not counted is overwritten
-// later. A run of commas is taken in one step. A quote sends one value through nextValue.
-//
-// The line's last value is not a field: it is taken back when the row ends, which is
-// cheaper than holding each value back one step.
+// A row with nothing odd has its values between its commas and its line end, each comma
+// ending one; at CR LF the pattern also gives an empty value at the CR. The line's last value
+// is dropped, so the segment after the last comma is a field only when it is not empty and
+// the line ends in CR LF, and with a bare LF and an empty last segment the value before the
+// last comma is dropped too.
 //
 // Templated on the grid's private span type, which only the reader may name.
-template <class Span, class OnWideRow>
+template <class Isa, class Span, class OnWideRow>
 MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t rows, size_t width,
-                        Span* const cells, char* const out, OnWideRow&& onWideRow) {
-    if (rows == 0) return;
-    Blocks blk(begin, end);
-    const char* a = begin;  // where the row (then the next segment) starts
+                        Span* const cells, char* const out, uint32_t* const listBuf,
+                        OnWideRow&& onWideRow) {
+    Lists lists{listBuf, listBuf + kListCapacity, listBuf + 2 * kListCapacity, 0};
+    const char* a = begin;  // the next row's first byte
     Span* row = cells;
-
-    auto offset = [begin](const char* p) { return static_cast<uint32_t>(p - begin); };
-    auto slot = [&](size_t i) { return row + (i < width ? i : width); };
-
-    for (size_t r = 0; r < rows; ++r, row += width) {
-        blk.seek(a);
-        size_t fields = 0;
-        if (const char* next = fastRow(blk, a, width, row, fields)) [[likely]] {
+    size_t copied = 0;
+    for (size_t r = 0; r < rows;) {
+        listMarks<Isa>(begin, end, a, out, copied, lists);
+        if (lists.rows == 0) [[unlikely]] {
+            // A row longer than a window. Its text is copied first, up to a block's end, as
+            // its values may be reduced in place.
+            const auto lf = static_cast<size_t>(findByte(a, end, '\n') - begin);
+            const size_t upTo = roundToBlock(lf + 1);
+            const size_t size = static_cast<size_t>(end - begin);
+            std::memcpy(out + copied, begin + copied, std::min(upTo, size) - copied);
+            copied = upTo;
+            size_t fields = 0;
+            a = slowRow(begin, end, a, width, row, out, fields);
             if (fields > width) onWideRow(r, fields);
-            a = next;
+            ++r;
+            row += width;
             continue;
         }
-
-        blk.seek(a);
-        uint64_t bits = blk.bb.marks & (~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63));
-        size_t seen = 0;  // values of this row so far
-        for (;;) {
-            while (bits == 0) {
-                blk.base += 64;  // stays inside the text: this row's LF is still ahead
-                blk.bb = blockBits(blk.base, end);
-                bits = blk.bb.marks;
-            }
-            const BlockBits& bb = blk.bb;
-            const unsigned idx = static_cast<unsigned>(__builtin_ctzll(bits));
-            const char* const s = blk.base + idx;
-            const uint32_t len = static_cast<uint32_t>(s - a);
-
-            if ((bb.stop >> idx) & 1) [[unlikely]] {
-                if (*s == '\n') {
-                    if (len != 0) *slot(seen++) = Span{offset(a), len};
-                    fields = seen == 0 ? 0 : seen - 1;
-                    for (size_t c = fields < width ? fields : width; c < width; ++c)
-                        row[c] = Span{0, kAbsentLength};
-                    if (fields > width) onWideRow(r, fields);
-                    a = s + 1;
-                    break;
-                }
-                // A double quote: this value, quoted run or bare, goes the general way.
-                const Value v = nextValue<Mode::Grid>(a, end);
-                const uint32_t at = offset(v.begin);
-                const size_t n =
-                    v.hasQuote ? copyReducingQuotes(v.begin, v.length, out + at) : v.length;
-                *slot(seen++) = Span{at, static_cast<uint32_t>(n)};
-                a = v.next;
-                blk.seek(a);
-                bits = blk.bb.marks & (~uint64_t{0} << (static_cast<size_t>(a - blk.base) & 63));
-                continue;
-            }
-
-            *slot(seen) = Span{offset(a), len};
-            if ((bb.comma >> idx) & 1) {
-                // The comma ends the segment's value; the commas right after it are empty
-                // values.
-                ++seen;
-                const uint64_t y = bb.comma >> idx;
-                const uint64_t run = y & ~(y + 1);  // the commas from s on, as low bits
-                const size_t k = ~y == 0 ? 64 : static_cast<size_t>(__builtin_ctzll(~y));
-                // Stored in whole blocks (at least one, so a lone comma costs no branch); a
-                // block may run into the next row or the spare entries, which are written
-                // again later.
-                const Span empties[2] = {Span{offset(s), 0}, Span{offset(s), 0}};
-                size_t i = 0;
-                do {
-                    Span* const e = slot(seen + i);
-                    for (size_t j = 0; j < kSpareCells; j += 2)
-                        std::memcpy(e + j, empties, sizeof empties);
-                    i += kSpareCells;
-                } while (i + 1 < k);
-                seen += k - 1;
-                a = s + k;
-                bits &= ~(run << idx);
-            } else {
-                // A CR: the segment if any, then an empty value.
-                seen += len != 0;
-                *slot(seen++) = Span{offset(s), 0};
-                a = s + 1;
-                bits &= bits - 1;
-            }
+        const uint32_t* odd = lists.odd;
+        size_t prev = 0;  // sep index of the previous row's LF
+        for (size_t i = 0; i < lists.rows; ++i, ++r, row += width) {
+            const size_t lfAt = lists.rowSep[i];
+            const size_t fields =
+                buildRow<Isa>(begin, end, lists.sep + prev, lists.sep + lfAt, odd, width, row, out);
+            prev = lfAt;
+            if (fields > width) [[unlikely]]
+                onWideRow(r, fields);
         }
+        a = begin + lists.sep[prev] + 1;
     }
 }
 
@@ -485,24 +691,22 @@ MYCSV_HOT size_t countLineFeeds(const char* p, const char* const end) {
     return n;
 }
 
-// The scan leans on bit counts; x86-64 has the instructions only past its base level, and
-// without them each count is a library call. So the scan is built twice and picked at run
-// time.
-#if defined(__x86_64__) && defined(__GNUC__)
-#define MYCSV_BIT_TARGET __attribute__((target("popcnt,bmi,bmi2")))
-
-bool hasBitInstructions() {
-    static const bool ok = __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("bmi") &&
-                           __builtin_cpu_supports("bmi2");
-    return ok;
-}
-
+#if defined(MYCSV_AVX2_TARGET)
+// The wide vectors and the bit instructions are past x86-64's base level, so the reader is
+// built twice and the processor picks. A build for one processor (or a sanitizer run that
+// wants the plain path) may turn the pick off with MYCSV_PORTABLE.
 bool hasAvx2() {
-    static const bool ok = __builtin_cpu_supports("avx2");
+#if defined(MYCSV_PORTABLE)
+    return false;
+#else
+    static const bool ok = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     return ok;
+#endif
 }
 
-__attribute__((target("avx2"))) size_t countLineFeedsAvx2(const char* p, const char* end) {
+__attribute__((target(MYCSV_AVX2_TARGET))) size_t countLineFeedsAvx2(const char* p,
+                                                                     const char* end) {
     size_t n = 0;
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i zero = _mm256_setzero_si256();
@@ -523,15 +727,19 @@ __attribute__((target("avx2"))) size_t countLineFeedsAvx2(const char* p, const c
     return n;
 }
 
+// Flattened: every call in it is inlined, so the vector steps land in code built for them.
 template <class Span, class OnWideRow>
-MYCSV_BIT_TARGET void fillRowsBits(const char* begin, const char* end, size_t rows, size_t width,
-                                   Span* cells, char* out, OnWideRow&& onWideRow) {
-    fillRows(begin, end, rows, width, cells, out, onWideRow);
+__attribute__((target(MYCSV_AVX2_TARGET), flatten)) void fillRowsAvx2(const char* begin,
+                                                                      const char* end, size_t rows,
+                                                                      size_t width, Span* cells,
+                                                                      char* out, uint32_t* listBuf,
+                                                                      OnWideRow&& onWideRow) {
+    fillRows<Avx2>(begin, end, rows, width, cells, out, listBuf, onWideRow);
 }
 #endif
 
 size_t lineFeeds(const char* p, const char* end) {
-#if defined(MYCSV_BIT_TARGET)
+#if defined(MYCSV_AVX2_TARGET)
     if (hasAvx2()) return countLineFeedsAvx2(p, end);
 #endif
     return countLineFeeds(p, end);
@@ -540,10 +748,16 @@ size_t lineFeeds(const char* p, const char* end) {
 template <class Span, class OnWideRow>
 void readRows(const char* begin, const char* end, size_t rows, size_t width, Span* cells, char* out,
               OnWideRow&& onWideRow) {
-#if defined(MYCSV_BIT_TARGET)
-    if (hasBitInstructions()) return fillRowsBits(begin, end, rows, width, cells, out, onWideRow);
+    if (rows == 0) return;
+    // Kept per thread: tables are loaded often, and the lists would otherwise be allocated
+    // and cleared each time. They are read a few entries past what the first pass wrote;
+    // zeroed once, those entries are never unset memory.
+    thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
+#if defined(MYCSV_AVX2_TARGET)
+    if (hasAvx2())
+        return fillRowsAvx2(begin, end, rows, width, cells, out, listBuf.get(), onWideRow);
 #endif
-    fillRows(begin, end, rows, width, cells, out, onWideRow);
+    fillRows<Portable>(begin, end, rows, width, cells, out, listBuf.get(), onWideRow);
 }
 
 std::string tableLabel(std::string_view tableName) {
@@ -555,11 +769,11 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
-void CsvGrid::allocate(size_t slots, size_t textSize) {
+void CsvGrid::allocate(size_t slots, size_t textSize, size_t textCapacity) {
     slots_ = slots;
     textSize_ = textSize;
     // Left uninitialised (Span's constructor writes nothing): every byte is written after.
-    const size_t textSlots = (textSize + sizeof(Span) - 1) / sizeof(Span);
+    const size_t textSlots = (textCapacity + sizeof(Span) - 1) / sizeof(Span);
     const size_t bytes = (slots + textSlots) * sizeof(Span);
     if (bytes == 0) {
         buf_.reset();
@@ -582,7 +796,7 @@ void CsvGrid::Free::operator()(Span* p) const {
 }
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
-    allocate(other.slots_, other.textSize_);
+    allocate(other.slots_, other.textSize_, other.textSize_);
     if (buf_) {
         std::memcpy(buf_.get(), other.buf_.get(), slots_ * sizeof(Span));
         std::memcpy(text(), other.text(), textSize_);
@@ -718,8 +932,7 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
     // Every cell is written by fillRows. Cells view into the copy of the text; nothing from
     // the last LF on belongs to a cell.
     if (rows == 0) return grid;
-    grid.allocate(rows * width + kSpareCells, lastLf);
-    std::memcpy(grid.text(), begin, lastLf);
+    grid.allocate(rows * width + kSpareCells, lastLf, roundToBlock(text.size()));
 
     readRows(begin, end, rows, width, grid.buf_.get(), grid.text(), [&](size_t r, size_t fields) {
         error(" row " + std::to_string(r) + " has " + std::to_string(fields) +

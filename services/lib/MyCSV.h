@@ -63,8 +63,9 @@ class CsvGrid {
     // one would dominate loading. It holds `slots_` spans, then the table's text up to its last
     // LF, copied once, with each quoted cell's doubled quotes reduced in place; a span is a
     // cell's offset and length in that text. The first rows * cols spans are the cells, row
-    // by row; the reader may scribble on the few after them.
-    void allocate(size_t slots, size_t textSize);
+    // by row; the reader may scribble on the few after them, and on the text's room past
+    // `textSize` (`textCapacity` bytes in all).
+    void allocate(size_t slots, size_t textSize, size_t textCapacity);
 
     // Frees with the alignment the buffer was allocated with (large tables are aligned so
     // the system can back them with large pages).

@@ -327,37 +327,41 @@ TEST(MyCSV, ReadsBackWhatAnEditorWrites) {
     EXPECT_EQ(cellsOf(g), expected);
 }
 
+// Doubled quotes reduced, pairs taken left to right.
+std::string reduceQuotes(const std::string& v) {
+    std::string out;
+    for (size_t i = 0; i < v.size(); ++i) {
+        out += v[i];
+        if (v[i] == '"' && i + 1 < v.size() && v[i + 1] == '"') ++i;
+    }
+    return out;
+}
+
+// What the grid must be, from SplitCsvLine alone: the text split at LF, the last value of each
+// line dropped, doubled quotes reduced, fields past the header's width dropped.
+std::vector<Row> gridFromLines(std::string_view text, int& width) {
+    std::vector<std::string_view> lines;
+    for (size_t start = 0;;) {
+        const size_t lf = text.find('\n', start);
+        lines.push_back(text.substr(start, lf == std::string_view::npos ? lf : lf - start));
+        if (lf == std::string_view::npos) break;
+        start = lf + 1;
+    }
+    width = std::max(0, static_cast<int>(MyCSV::SplitCsvLine(lines[0]).size()) - 1);
+    std::vector<Row> rows;
+    for (size_t r = 0; r + 1 < lines.size(); ++r) {
+        std::vector<std::string> v = MyCSV::SplitCsvLine(lines[r]);
+        if (!v.empty()) v.pop_back();
+        Row row(static_cast<size_t>(width), kAbsent);
+        for (size_t c = 0; c < v.size() && c < row.size(); ++c) row[c] = reduceQuotes(v[c]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 // The grid is built by a block-at-a-time scan; SplitCsvLine takes one value at a time. On any
-// text the grid must be what its lines give: split at LF, the last value of each line
-// dropped, doubled quotes reduced, fields past the header's width dropped.
+// text the grid must be what its lines give.
 TEST(MyCSV, GridAgreesWithItsLinesOnRandomText) {
-    auto reduce = [](const std::string& v) {
-        std::string out;
-        for (size_t i = 0; i < v.size(); ++i) {
-            out += v[i];
-            if (v[i] == '"' && i + 1 < v.size() && v[i + 1] == '"') ++i;
-        }
-        return out;
-    };
-    auto fromLines = [&](std::string_view text, int& width) {
-        std::vector<std::string_view> lines;
-        for (size_t start = 0;;) {
-            const size_t lf = text.find('\n', start);
-            lines.push_back(text.substr(start, lf == std::string_view::npos ? lf : lf - start));
-            if (lf == std::string_view::npos) break;
-            start = lf + 1;
-        }
-        width = std::max(0, static_cast<int>(MyCSV::SplitCsvLine(lines[0]).size()) - 1);
-        std::vector<Row> rows;
-        for (size_t r = 0; r + 1 < lines.size(); ++r) {
-            std::vector<std::string> v = MyCSV::SplitCsvLine(lines[r]);
-            if (!v.empty()) v.pop_back();
-            Row row(static_cast<size_t>(width), kAbsent);
-            for (size_t c = 0; c < v.size() && c < row.size(); ++c) row[c] = reduce(v[c]);
-            rows.push_back(row);
-        }
-        return rows;
-    };
     // Heavy on the bytes that matter, with runs of commas longer than a block of cells and
     // lines longer than a 64-byte block.
     const std::vector<std::string> tokens = {",",  ",",    ",", ",,,,,,,,,,", "\r\n", "\n",  "\r",
@@ -369,7 +373,41 @@ TEST(MyCSV, GridAgreesWithItsLinesOnRandomText) {
         for (int k = 0; k < n; ++k) text += tokens[rng() % tokens.size()];
         SCOPED_TRACE(testing::PrintToString(text));
         int width = 0;
-        const std::vector<Row> expected = fromLines(text, width);
+        const std::vector<Row> expected = gridFromLines(text, width);
+        const CsvGrid g = MyCSV::SplitCsvGrid(text);
+        ASSERT_EQ(g.cols(), width);
+        ASSERT_EQ(cellsOf(g), expected);
+    }
+}
+
+// Tables of tens of kilobytes, read a stretch at a time: rows cross from one stretch to the
+// next, and some lines (quoted values among them) are longer than a stretch.
+TEST(MyCSV, GridAgreesWithItsLinesOnLongText) {
+    const std::vector<std::string> tokens = {",",
+                                             ",",
+                                             ",,,,",
+                                             "\r\n",
+                                             "\r\n",
+                                             "\n",
+                                             "\r",
+                                             "\"",
+                                             "\"\"",
+                                             "a",
+                                             "証言",
+                                             "\"q,\"\"r\"\"\"",
+                                             std::string(700, 'w'),
+                                             "\"" + std::string(5000, 'L') + ",\"\"\","};
+    std::mt19937 rng(11);
+    for (int i = 0; i < 12; ++i) {
+        std::string text;
+        // Long tokens are rare, so most rows are short and many rows fill each stretch.
+        while (text.size() < 40000) {
+            const size_t t = rng() % (tokens.size() * 8);
+            text += tokens[t < tokens.size() * 8 - 2 ? t % (tokens.size() - 2) : t % tokens.size()];
+        }
+        SCOPED_TRACE(i);
+        int width = 0;
+        const std::vector<Row> expected = gridFromLines(text, width);
         const CsvGrid g = MyCSV::SplitCsvGrid(text);
         ASSERT_EQ(g.cols(), width);
         ASSERT_EQ(cellsOf(g), expected);
