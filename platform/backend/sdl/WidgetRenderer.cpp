@@ -463,10 +463,12 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
 void WidgetRenderer::layShapes(const Look& look, const Basis& basis, float w, float h, Color32 tint,
                                float alpha, std::string* written) {
     const float left = -w * 0.5f, top = h * 0.5f;
+    const auto placeOf = [&](const LookShape& shape) {
+        return basis.place(left + shape.x0 * w, top - shape.y1 * h, left + shape.x1 * w,
+                           top - shape.y0 * h);
+    };
     for (const LookShape& shape : look.shapes) {
-        const float sx0 = left + shape.x0 * w, sx1 = left + shape.x1 * w;
-        const float sy0 = top - shape.y1 * h, sy1 = top - shape.y0 * h;
-        const Placement p = basis.place(sx0, sy0, sx1, sy1);
+        const Placement p = placeOf(shape);
         const Color32 c = tinted(shape.color, tint, alpha);
         switch (shape.form) {
             case LookShape::Form::Rect:
@@ -483,7 +485,12 @@ void WidgetRenderer::layShapes(const Look& look, const Basis& basis, float w, fl
                 break;
             }
         }
+    }
+    // Every part's name goes over all the parts, so a detail drawn on a part (a screen on a
+    // computer) never hides the part's name.
+    for (const LookShape& shape : look.shapes) {
         if (!written || shape.caption.empty()) continue;
+        const Placement p = placeOf(shape);
         // Small, in its own box, readable whatever lies under it.
         CaptionStyle style;
         style.anchor = CaptionStyle::Anchor::Centre;

@@ -205,6 +205,25 @@ TEST(LookRenderer, CaptionsAreWrittenWhereTheirKindPutsThem) {
         << "nothing at its left end";
 }
 
+// A picture's part keeps its name readable when a detail is drawn over it (a dark screen on a
+// computer): names go over every shape.
+TEST(LookRenderer, APartsNameShowsOverADetailDrawnOnIt) {
+    LookWorld t(R"({"picture": {"kind": "picture", "fill": [220, 214, 200], "shapes": [
+        {"shape": "rect", "box": [0.2, 0.1, 0.8, 0.9], "fill": [130, 134, 146], "caption": "パソコン"},
+        {"shape": "rect", "box": [0.25, 0.2, 0.75, 0.8], "fill": [20, 20, 24]}]}})");
+    ASSERT_BACKEND(t);
+    ASSERT_TRUE(t.backend->hasFont());
+    t.sprite("Picture", "picture", 1, {0, 0}, {kW, kH});
+    t.frames(1);
+    const Image shot = t.backend->capture();
+    const DrawnWidget* d = t.backend->lastDraw().find("UI Root/Picture");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->caption, "パソコン");
+    // The middle of the part is the detail's dark screen, with the name's letters on it.
+    const ScreenRect screen{d->bounds.x + 0.3f * kW, d->bounds.y + 0.3f * kH, 0.4f * kW, 0.4f * kH};
+    EXPECT_GT(inkIn(shot, screen, {{20, 20, 24, 255}}), 40) << "the name is drawn on the screen";
+}
+
 TEST(LookRenderer, TheSceneTintMultipliesTheLookAndTheAlphaFadesIt) {
     LookWorld t(R"({
         "button": {"kind": "button", "fill": [200, 100, 50], "edge": [100, 200, 250]},
