@@ -392,6 +392,8 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
                         kind);
                 }
             }
+            // A button whose word a label gives may carry a sign instead (the think bulb).
+            layShapes(look, basis, w, h, tint, alpha, nullptr);
             caption.anchor = CaptionStyle::Anchor::Centre;
             caption.size = kButtonCaptionSize;
             caption.maxLines = 2;

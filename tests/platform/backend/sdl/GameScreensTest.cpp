@@ -3,6 +3,7 @@
 // tree (screenshots/) for a reviewer to look at.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -129,6 +130,25 @@ void expectNoSpriteNameWritten(const sdl::DrawReport& report) {
     }
 }
 
+// Each word is written once: a button's look carries no caption where a label already gives
+// its word (two of one word read as a mistake, or as two buttons).
+void expectEachWordOnce(const sdl::DrawReport& report) {
+    std::map<std::string, std::string> where;
+    for (const DrawnWidget& d : report.widgets) {
+        if (d.color.a == 0) continue;
+        const std::string& text = d.kind == DrawnWidget::Kind::Label ? d.content : d.caption;
+        for (size_t start = 0; start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string word = text.substr(start, end - start);
+            start = end + 1;
+            if (word.empty()) continue;
+            const auto [it, first] = where.emplace(word, d.object);
+            EXPECT_TRUE(first) << "\"" << word << "\" on " << it->second << " and " << d.object;
+        }
+    }
+}
+
 // The drawn widget of a live object, or nullptr.
 const DrawnWidget* drawnOf(const sdl::DrawReport& report, const SceneObject* o) {
     return o ? report.find(pathOf(*o)) : nullptr;
@@ -141,6 +161,49 @@ std::string unbroken(std::string text) {
 }
 
 }  // namespace
+
+// The room of `place` in search mode: each spot outlined and named, the frame open in the middle.
+void expectSpotsNamed(GameWindow& g, int place) {
+    char file[32], bg[16];
+    std::snprintf(file, sizeof file, place == 1 ? "search.png" : "search-place%d.png", place);
+    std::snprintf(bg, sizeof bg, "Bg%02d(Clone)", place);
+    std::string error;
+    const auto image = sdl::loadPng(g.shot(file), error);
+    ASSERT_TRUE(image) << error;
+
+    const sdl::DrawReport& report = g.backend->lastDraw();
+    SceneObject* room = g.w().find(bg);
+    ASSERT_TRUE(room) << "the place is shown";
+    std::set<std::string> words;
+    size_t spots = 0;
+    for (SceneObject* spot : room->children()) {
+        if (!spot->getComponent<BoxCollider>()) continue;
+        const std::string name = spot->getComponent<Sprite>()->spriteName();
+        const DrawnWidget* d = drawnOf(report, spot);
+        ASSERT_TRUE(d) << name << " is drawn in search mode";
+        const sdl::Look* look = gameLooks().find(name);
+        ASSERT_TRUE(look) << name;
+        EXPECT_EQ(look->kind, sdl::LookKind::Object) << name;
+        EXPECT_FALSE(look->caption.empty()) << name;
+        EXPECT_EQ(d->caption, look->caption) << name << " is named on screen";
+        words.insert(d->caption);
+        ++spots;
+        // Its outline is on top: the pixel on its left edge is the look's edge colour.
+        const Color32 edge = image->at(static_cast<int>(d->bounds.x + 1),
+                                       static_cast<int>(d->bounds.y + d->bounds.height / 2));
+        EXPECT_TRUE(sdltest::near(edge, look->edge))
+            << name << ": " << sdltest::describe(edge) << " vs " << sdltest::describe(look->edge);
+    }
+    EXPECT_GE(spots, 1u);
+    EXPECT_EQ(words.size(), spots) << "each spot of the place has a name of its own";
+    // The frame leaves the middle of the room alone: a spot and the room's own colour show.
+    const DrawnWidget* frame = report.find("UI Root/SearchFrame");
+    ASSERT_TRUE(frame);
+    const Color32 middle = image->at(image->width / 2, image->height * 3 / 5);
+    EXPECT_FALSE(sdltest::near(middle, frame->color)) << "the search frame's middle is open";
+    expectNoSpriteNameWritten(report);
+    expectEachWordOnce(report);
+}
 
 TEST(GameScreens, TheTitleIsDrawnWithEveryOneOfItsObjects) {
     GameWindow g;
@@ -242,6 +305,7 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
         }
     EXPECT_GE(parts, 3u) << "body, face, eyes and hands";
     expectNoSpriteNameWritten(g.backend->lastDraw());
+    expectEachWordOnce(g.backend->lastDraw());
 }
 
 // An item's card text lies on its zoom view, within the canvas: a card picked up in stage 1.
@@ -273,6 +337,7 @@ TEST(GameScreens, AnItemsCardTextLiesOnItsZoomView) {
 
 // Search mode in the classroom: every spot of the place is drawn from its look, named in the
 // game's words, and its outline stays visible inside the search frame.
+// Every place with search spots, so a place a stage adds is held to it too.
 TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
     GameWindow g;
     ASSERT_TRUE(g.backend) << g.error;
@@ -282,44 +347,15 @@ TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
     ASSERT_TRUE(g.enterStage(1));
     auto* stage = g.w().findComponent<ShotStage>();
     ASSERT_TRUE(stage);
-    stage->setObjBg(1);
-    stage->setSearchMode();
-    g.seconds(0.6);
-    std::string error;
-    const auto image = sdl::loadPng(g.shot("search.png"), error);
-    ASSERT_TRUE(image) << error;
-
-    const sdl::DrawReport& report = g.backend->lastDraw();
-    SceneObject* room = g.w().find("Bg01(Clone)");
-    ASSERT_TRUE(room) << "the classroom is shown";
-    std::set<std::string> words;
-    size_t spots = 0;
-    for (SceneObject* spot : room->children()) {
-        if (!spot->getComponent<BoxCollider>()) continue;
-        const std::string name = spot->getComponent<Sprite>()->spriteName();
-        const DrawnWidget* d = drawnOf(report, spot);
-        ASSERT_TRUE(d) << name << " is drawn in search mode";
-        const sdl::Look* look = gameLooks().find(name);
-        ASSERT_TRUE(look) << name;
-        EXPECT_EQ(look->kind, sdl::LookKind::Object) << name;
-        EXPECT_FALSE(look->caption.empty()) << name;
-        EXPECT_EQ(d->caption, look->caption) << name << " is named on screen";
-        words.insert(d->caption);
-        ++spots;
-        // Its outline is on top: the pixel on its left edge is the look's edge colour.
-        const Color32 edge = image->at(static_cast<int>(d->bounds.x + 1),
-                                       static_cast<int>(d->bounds.y + d->bounds.height / 2));
-        EXPECT_TRUE(sdltest::near(edge, look->edge))
-            << name << ": " << sdltest::describe(edge) << " vs " << sdltest::describe(look->edge);
+    for (int place : {1, 2, 3, 4}) {
+        SCOPED_TRACE("place " + std::to_string(place));
+        stage->setObjBg(place);
+        stage->setSearchMode();
+        g.seconds(0.6);
+        expectSpotsNamed(g, place);
+        stage->resetToSearchMenu();
+        g.seconds(0.6);
     }
-    EXPECT_GE(spots, 1u);
-    EXPECT_EQ(words.size(), spots) << "each spot of the classroom has a name of its own";
-    // The frame leaves the middle of the room alone: a spot and the room's own colour show.
-    const DrawnWidget* frame = report.find("UI Root/SearchFrame");
-    ASSERT_TRUE(frame);
-    const Color32 middle = image->at(image->width / 2, image->height * 3 / 5);
-    EXPECT_FALSE(sdltest::near(middle, frame->color)) << "the search frame's middle is open";
-    expectNoSpriteNameWritten(report);
 }
 
 // The evidence file of stage 1 with six items: each icon names its item, no two alike.
@@ -352,6 +388,7 @@ TEST(GameScreens, TheFilesIconsNameTheirItems) {
     ASSERT_TRUE(tab);
     EXPECT_FALSE(tab->caption.empty()) << "the item tab says what it shows";
     expectNoSpriteNameWritten(report);
+    expectEachWordOnce(report);
 }
 
 // Stage 2's contradiction picture: a drawing of named parts, and the one the right tap hits
@@ -399,6 +436,7 @@ TEST(GameScreens, TheContradictionPictureNamesItsPartsAndHidesTheAnswer) {
     const DrawnWidget* spot = drawnOf(report, trigger);
     EXPECT_TRUE(!spot || spot->color.a == 0) << "the answer is not marked";
     expectNoSpriteNameWritten(report);
+    expectEachWordOnce(report);
 }
 
 // The help's three pages are text that explains the game, each of it written on its page.
@@ -429,6 +467,7 @@ TEST(GameScreens, EachHelpPageIsWrittenWhole) {
         EXPECT_EQ(unbroken(d->caption), unbroken(look->caption)) << name << " fits its page";
         pages.insert(name);
         expectNoSpriteNameWritten(g.backend->lastDraw());
+        expectEachWordOnce(g.backend->lastDraw());
     }
     EXPECT_EQ(pages.size(), 3u) << "three different pages";
 }
