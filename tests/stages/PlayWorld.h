@@ -30,6 +30,12 @@ struct PlayWorld : HeadlessGame {
     std::string value(const std::string& key);
     bool has(const std::string& key);
     std::vector<std::string> errors();
+    // What the store holds now, as a `before` that writes it into a new game's store: the game
+    // quit here and started again.
+    std::function<void(platform::PreferenceStore&)> saved();
 };
+
+// A `before` for a game whose stages up to `stage` - 1 are cleared, so `stage` is next.
+std::function<void(platform::PreferenceStore&)> nextStage(int stage);
 
 std::filesystem::path routeFile(const std::string& name);

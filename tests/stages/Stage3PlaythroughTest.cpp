@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "engine/GameManager.h"
@@ -135,10 +134,7 @@ TEST(Stage3Playthrough, FromStageTwosClearThroughEveryTopicTheLibraryAndTheEvent
 }
 
 TEST(Stage3Playthrough, SpendingThePowerOnMovesEndsInTheGameOver) {
-    PlayWorld p(std::nullopt, [](platform::PreferenceStore& store) {
-        store.setInt("ClearStgNum", 2);
-        store.setInt("ChallengeStgNum", 3);
-    });
+    PlayWorld p(std::nullopt, nextStage(3));
     std::string error;
     ASSERT_TRUE(p.play("enter-stage", error)) << error;
     ASSERT_TRUE(p.play("stg3-gameover", error)) << error;
@@ -162,34 +158,17 @@ TEST(Stage3Playthrough, QuitAndResumedItPlaysOnToItsClear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark);
-        std::vector<std::pair<std::string, platform::PrefValue>> saved;
+        std::function<void(platform::PreferenceStore&)> saved;
         std::string error;
         {
-            PlayWorld p(std::nullopt, [](platform::PreferenceStore& store) {
-                store.setInt("ClearStgNum", 2);
-                store.setInt("ChallengeStgNum", 3);
-            });
+            PlayWorld p(std::nullopt, nextStage(3));
             ASSERT_TRUE(p.play("enter-stage", error)) << error;
             p.player.onMark = [&](const std::string& mark) { return mark != c.mark; };
             EXPECT_FALSE(p.play("stg3", error));
             EXPECT_TRUE(p.has("Talk" + std::to_string(c.row)));
-            for (const std::string& key : p.game.store().keys())
-                saved.emplace_back(key, *p.game.store().find(key));
+            saved = p.saved();
         }
-        PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
-            for (const auto& [key, value] : saved)
-                std::visit(
-                    [&, k = key](const auto& v) {
-                        using V = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<V, int>)
-                            store.setInt(k, v);
-                        else if constexpr (std::is_same_v<V, float>)
-                            store.setFloat(k, v);
-                        else
-                            store.setString(k, v);
-                    },
-                    value);
-        });
+        PlayWorld q(std::nullopt, saved);
         ASSERT_TRUE(q.play("enter-stage", error)) << error;
         q.run.frame();
         Stg3* s = stage3(q);
