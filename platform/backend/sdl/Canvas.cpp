@@ -51,6 +51,22 @@ struct Inverse {
     }
 };
 
+// Calls put(pixel, s, t) for each pixel of the area whose centre lies on the placed square.
+template <class Put>
+void eachOnSquare(std::vector<uint32_t>& pixels, int width, const PixelRect& area,
+                  const Inverse& inv, Put put) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        uint32_t* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        const float cy = static_cast<float>(y) + 0.5f;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            float s = 0, t = 0;
+            inv.at(static_cast<float>(x) + 0.5f, cy, s, t);
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            put(row[x], s, t);
+        }
+    }
+}
+
 }  // namespace
 
 std::array<float, 4> Placement::bounds() const {
@@ -144,15 +160,7 @@ void Canvas::fill(const Placement& p, Color32 c) {
     }
     const Inverse inv(p);
     if (!inv.ok) return;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, s, t);
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            plot(row[x], c);
-        }
-    }
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& px, float, float) { plot(px, c); });
 }
 
 void Canvas::line(float x0, float y0, float x1, float y1, Color32 c) {
@@ -260,16 +268,9 @@ void Canvas::band(const Placement& p, float thickness, Color32 c) {
     // The band's width in s and in t.
     const float ls = std::hypot(p.ax, p.ay), lt = std::hypot(p.bx, p.by);
     const float bs = thickness / ls, bt = thickness / lt;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, s, t);
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            if (s >= bs && s < 1 - bs && t >= bt && t < 1 - bt) continue;
-            plot(row[x], c);
-        }
-    }
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& px, float s, float t) {
+        if (s < bs || s >= 1 - bs || t < bt || t >= 1 - bt) plot(px, c);
+    });
 }
 
 void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float u0, float v0,
@@ -281,8 +282,7 @@ void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float 
     if (!inv.ok) return;
     const float du = u1 - u0, dv = v1 - v0;
     const float bw = static_cast<float>(bitmap.width), bh = static_cast<float>(bitmap.height);
-    auto sample = [&](uint32_t& dst, float s, float t) {
-        if (s < 0 || s >= 1 || t < 0 || t >= 1) return;
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& dst, float s, float t) {
         const int sx = std::clamp(static_cast<int>((u0 + s * du) * bw), 0, bitmap.width - 1);
         const int sy = std::clamp(static_cast<int>((v0 + t * dv) * bh), 0, bitmap.height - 1);
         const uint32_t src = bitmap.at(sx, sy);
@@ -294,16 +294,7 @@ void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float 
             dst = pack(r, g, b);
         else
             blendPixel(dst, r, g, b, a);
-    };
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        const float cy = static_cast<float>(y) + 0.5f;
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, cy, s, t);
-            sample(row[x], s, t);
-        }
-    }
+    });
 }
 
 Image Canvas::snapshot() const {
