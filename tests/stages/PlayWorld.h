@@ -35,6 +35,19 @@ struct PlayWorld : HeadlessGame {
     std::function<void(platform::PreferenceStore&)> saved();
 };
 
+// A route's onMark: records the marks reached, checks the game at each one and stops the route
+// at `stopAt` ("" for none).
+struct MarkChecks {
+    std::function<void(const std::string& mark)> check;
+    std::string stopAt;
+    std::vector<std::string> reached;
+    bool operator()(const std::string& mark) {
+        reached.push_back(mark);
+        if (check) check(mark);
+        return mark != stopAt;
+    }
+};
+
 // A `before` for a game whose stages up to `stage` - 1 are cleared, so `stage` is next.
 std::function<void(platform::PreferenceStore&)> nextStage(int stage);
 

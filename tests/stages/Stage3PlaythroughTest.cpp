@@ -72,13 +72,9 @@ std::vector<int> savePointsHeld(PlayWorld& p) {
     return out;
 }
 
-struct MarkChecks {
-    MarkChecks(PlayWorld& world, std::string stop) : p(world), stopAt(std::move(stop)) {}
-    PlayWorld& p;
-    std::string stopAt;
-    std::vector<std::string> reached;
-    bool operator()(const std::string& mark) {
-        reached.push_back(mark);
+// Checks the save point, the store and the gauge at each mark.
+MarkChecks storeChecks(PlayWorld& p) {
+    auto check = [&p](const std::string& mark) {
         if (auto it = kAtMark.find(mark); it != kAtMark.end()) {
             EXPECT_EQ(savePointsHeld(p), std::vector<int>{it->second.savePoint}) << "at " << mark;
             for (const auto& [key, value] : it->second.keys) {
@@ -88,9 +84,9 @@ struct MarkChecks {
             const float power = std::stof(p.value("Power"));
             EXPECT_NEAR(power * 100, std::round(power * 100), 1e-3) << "at " << mark;
         }
-        return mark != stopAt;
-    }
-};
+    };
+    return {check, "", {}};
+}
 
 bool buttonsTakeTaps(PlayWorld& p) {
     GameManager* g = p.w().find("SceneManager")->getComponent<GameManager>();
@@ -116,7 +112,7 @@ TEST(Stage3Playthrough, FromStageTwosClearThroughEveryTopicTheLibraryAndTheEvent
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(p.value("ChallengeStgNum"), "3");
     EXPECT_EQ(p.value("Talk375"), "") << "the card wiped stage 2's keys";
-    MarkChecks marks{p, ""};
+    MarkChecks marks = storeChecks(p);
     p.player.onMark = std::ref(marks);
     std::string error;
     ASSERT_TRUE(p.play("stg3", error)) << error;
