@@ -14,7 +14,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "stages/investigation/InvestigationStage.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 using namespace ScriptColumn;
@@ -78,7 +78,7 @@ TableRow row(const std::string& control) {
     return {{kColText, "line"}, {kColSpeaker, "17"}, {kColControl, control}};
 }
 
-struct TalkWorld : GameTestWorld {
+struct TalkWorld : StageWorld<TalkStage> {
     std::function<void(TalkStage&)> configure;
 
     TalkWorld() {
@@ -106,25 +106,7 @@ struct TalkWorld : GameTestWorld {
                     R"(", "tag": "NormalBg", "components": [{"type": "Sprite", "depth": 60}]})");
     }
     // A resume with no save point: the stage waits at place 1 with the buttons free.
-    void enterIdle() {
-        store.setInt("Start", 1);
-        store.setInt("Bg", 1);
-        store.setFloat("Power", 1.0f);
-        enter(1);
-    }
-    TalkStage* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<TalkStage>() : nullptr;
-    }
-    bool talkShown() const {
-        GameManager* g = gm();
-        return g && g->C_TalkObj.goParrent && g->C_TalkObj.goParrent->activeSelf();
-    }
-    bool buttonsTakeTaps() const {
-        auto* c = gm()->goParrent->getComponent<platform::BoxCollider>();
-        return c && c->enabled();
-    }
-    int maskDepth() const { return gm()->goMask->getComponent<platform::Sprite>()->depth(); }
+    void enterIdle() { resumeAt(1, 1); }
     bool maskCollider() const {
         return gm()->goMask->getComponent<platform::BoxCollider>()->enabled();
     }

@@ -1,6 +1,8 @@
 #include "tests/stages/PlayWorld.h"
 
 #include <cstdlib>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "engine/StgBase.h"
@@ -68,4 +70,31 @@ std::vector<std::string> PlayWorld::errors() {
     for (const auto& line : w().log().lines())
         if (line.level == platform::LogLevel::Error) out.push_back(line.text);
     return out;
+}
+
+std::function<void(platform::PreferenceStore&)> PlayWorld::saved() {
+    std::vector<std::pair<std::string, platform::PrefValue>> held;
+    for (const std::string& key : game.store().keys())
+        held.emplace_back(key, *game.store().find(key));
+    return [held](platform::PreferenceStore& store) {
+        for (const auto& [key, value] : held)
+            std::visit(
+                [&, k = key](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, int>)
+                        store.setInt(k, v);
+                    else if constexpr (std::is_same_v<V, float>)
+                        store.setFloat(k, v);
+                    else
+                        store.setString(k, v);
+                },
+                value);
+    };
+}
+
+std::function<void(platform::PreferenceStore&)> nextStage(int stage) {
+    return [stage](platform::PreferenceStore& store) {
+        store.setInt("ClearStgNum", stage - 1);
+        store.setInt("ChallengeStgNum", stage);
+    };
 }

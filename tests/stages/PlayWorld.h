@@ -30,6 +30,25 @@ struct PlayWorld : HeadlessGame {
     std::string value(const std::string& key);
     bool has(const std::string& key);
     std::vector<std::string> errors();
+    // What the store holds now, as a `before` that writes it into a new game's store: the game
+    // quit here and started again.
+    std::function<void(platform::PreferenceStore&)> saved();
 };
+
+// A route's onMark: records the marks reached, checks the game at each one and stops the route
+// at `stopAt` ("" for none).
+struct MarkChecks {
+    std::function<void(const std::string& mark)> check;
+    std::string stopAt;
+    std::vector<std::string> reached;
+    bool operator()(const std::string& mark) {
+        reached.push_back(mark);
+        if (check) check(mark);
+        return mark != stopAt;
+    }
+};
+
+// A `before` for a game whose stages up to `stage` - 1 are cleared, so `stage` is next.
+std::function<void(platform::PreferenceStore&)> nextStage(int stage);
 
 std::filesystem::path routeFile(const std::string& name);

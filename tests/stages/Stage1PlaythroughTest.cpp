@@ -57,21 +57,16 @@ const std::map<std::string, Expected> kAtMark = {
 };
 
 // Checks the store at each mark; a test may stop the route at one.
-struct MarkChecks {
-    MarkChecks(PlayWorld& world, std::string stop) : p(world), stopAt(std::move(stop)) {}
-    PlayWorld& p;
-    std::string stopAt;
-    std::vector<std::string> reached;
-    bool operator()(const std::string& mark) {
-        reached.push_back(mark);
+MarkChecks storeChecks(PlayWorld& p, std::string stop) {
+    auto check = [&p](const std::string& mark) {
         if (auto it = kAtMark.find(mark); it != kAtMark.end()) {
             for (const auto& [key, value] : it->second) {
                 EXPECT_EQ(p.value(key), value) << "at " << mark << ": " << key;
             }
         }
-        return mark != stopAt;
-    }
-};
+    };
+    return {check, std::move(stop), {}};
+}
 
 struct TempDir {
     fs::path path;
@@ -89,7 +84,7 @@ struct TempDir {
 
 TEST(Stage1Playthrough, ANewGameFromTheTitleClearsStageOne) {
     PlayWorld p;
-    MarkChecks marks{p, ""};
+    MarkChecks marks = storeChecks(p, "");
     p.player.onMark = std::ref(marks);
     std::string error;
     ASSERT_TRUE(p.play("new-game", error)) << error;
@@ -194,7 +189,7 @@ TEST(Stage1Playthrough, QuittingMidStageResumesAtTheLastSavePoint) {
     const fs::path file = dir.path / "save.json";
     {
         PlayWorld p(file);
-        MarkChecks marks{p, "corridor"};
+        MarkChecks marks = storeChecks(p, "corridor");
         p.player.onMark = std::ref(marks);
         std::string error;
         ASSERT_TRUE(p.play("new-game", error)) << error;
@@ -219,7 +214,7 @@ TEST(Stage1Playthrough, QuittingMidStageResumesAtTheLastSavePoint) {
     EXPECT_TRUE(s->bFirstShowPlace2) << "the corridor's first talk is not played again";
     EXPECT_EQ(s->goHelp.get(), nullptr);
 
-    MarkChecks marks{p, ""};
+    MarkChecks marks = storeChecks(p, "");
     p.player.onMark = std::ref(marks);
     ASSERT_TRUE(p.play("stg1", error, "corridor")) << error;
     EXPECT_EQ(marks.reached, std::vector<std::string>{"gym"});

@@ -2,9 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,36 +9,16 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "stages/investigation/Stg1.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 
 namespace {
 
-std::string shippedTable(const std::string& name) {
-    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
-    std::ifstream in(
-        std::string(dir ? dir : GENTOU_SOURCE_DIR) + "/assets/Resources/CSV/" + name + ".csv",
-        std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Stage1World : GameTestWorld {
+struct Stage1World : StageWorld<Stg1> {
     Stage1World() {
         stages.add<Stg1>(1);
-        setTables(1, shippedTable("stg1"));
-        w.resources().addText("CSV/common", shippedTable("common"));
-        w.resources().addText("CSV/think", shippedTable("think"));
-    }
-    Stg1* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<Stg1>() : nullptr;
-    }
-    bool talkShown() const {
-        GameManager* g = gm();
-        return g && g->C_TalkObj.goParrent && g->C_TalkObj.goParrent->activeSelf();
+        useShippedTables(1);
     }
     // The row the talk window's tap goes on to, or ends at.
     std::string tapBinding() const {

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "engine/GameManager.h"
@@ -93,35 +92,18 @@ TEST(Stage2Playthrough, InsistingOnSuicideEndsInTheGameOver) {
 }
 
 TEST(Stage2Playthrough, AResumedTrialKeepsItsFileAndItsLastSavePoint) {
-    std::vector<std::pair<std::string, platform::PrefValue>> saved;
+    std::function<void(platform::PreferenceStore&)> saved;
     std::string error;
     {
         // Stage 2 played up to its present step; then the game is gone.
-        PlayWorld p(std::nullopt, [](platform::PreferenceStore& store) {
-            store.setInt("ClearStgNum", 1);
-            store.setInt("ChallengeStgNum", 2);
-        });
+        PlayWorld p(std::nullopt, nextStage(2));
         ASSERT_TRUE(p.play("enter-stage", error)) << error;
         p.player.onMark = [](const std::string& mark) { return mark != "present"; };
         EXPECT_FALSE(p.play("stg2", error));
         EXPECT_EQ(p.value("Talk236"), "236");
-        for (const std::string& key : p.game.store().keys())
-            saved.emplace_back(key, *p.game.store().find(key));
+        saved = p.saved();
     }
-    PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
-        for (const auto& [key, value] : saved)
-            std::visit(
-                [&, k = key](const auto& v) {
-                    using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, int>)
-                        store.setInt(k, v);
-                    else if constexpr (std::is_same_v<V, float>)
-                        store.setFloat(k, v);
-                    else
-                        store.setString(k, v);
-                },
-                value);
-    });
+    PlayWorld q(std::nullopt, saved);
     ASSERT_TRUE(q.play("enter-stage", error)) << error;
     q.run.frame();
     Stg2* s = trial(q);

@@ -6,13 +6,11 @@
 #include <vector>
 
 #include "engine/GameManager.h"
-#include "engine/ScriptRow.h"
-#include "engine/TypingText.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "stages/trial/Stg2.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 
@@ -32,40 +30,13 @@ std::string trialTable() {
     for (int r : {121, 137, 176, 195}) special[r] = {{kColControl, "Next"}};
     special[240] = {{kColControl, "Teiji"}, {kColPrompt, "証拠を"}};
     for (int r : {1, 94, 208, 236, 287, 441, 456}) special[r][kColSave] = "1";
-    std::string text =
-        "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
-        "\r\n";
-    for (int r = 1; r <= 460; ++r) {
-        TableRow row{{kColText, "r" + std::to_string(r)}, {kColSpeaker, "17"}, {kColControl, ""}};
-        for (const auto& [c, v] : special[r]) row[c] = v;
-        for (int c = 0; c < kColumns; ++c) {
-            auto it = row.find(c);
-            text += (it != row.end() ? it->second : std::string()) + ",";
-        }
-        text += "\r\n";
-    }
-    return text;
+    return numberedTable(460, special);
 }
 
-struct TrialWorld : GameTestWorld {
+struct TrialWorld : StageWorld<Stg2> {
     TrialWorld() {
         stages.add<Stg2>(2);
         setTables(2, trialTable());
-    }
-    Stg2* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<Stg2>() : nullptr;
-    }
-    // The row whose text the typewriter holds ("r220" -> 220; 0 for none).
-    int playing() const {
-        TypingText* t = typer();
-        if (!t || t->strMessageText.size() < 2 || t->strMessageText[0] != 'r') return 0;
-        return std::atoi(t->strMessageText.c_str() + 1);
-    }
-    platform::Sprite* gauge(bool hidden) const {
-        GameManager* g = gm();
-        SceneObject* o = hidden ? g->goPowerGaugeHide.get() : g->goPowerGauge.get();
-        return o->getComponent<platform::Sprite>();
     }
     void setGauges(float v) {
         gauge(false)->setFillAmount(v);

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "engine/GameManager.h"
@@ -73,13 +72,9 @@ std::vector<int> savePointsHeld(PlayWorld& p) {
     return out;
 }
 
-struct MarkChecks {
-    MarkChecks(PlayWorld& world, std::string stop) : p(world), stopAt(std::move(stop)) {}
-    PlayWorld& p;
-    std::string stopAt;
-    std::vector<std::string> reached;
-    bool operator()(const std::string& mark) {
-        reached.push_back(mark);
+// Checks the save point, the store and the gauge at each mark.
+MarkChecks storeChecks(PlayWorld& p) {
+    auto check = [&p](const std::string& mark) {
         if (auto it = kAtMark.find(mark); it != kAtMark.end()) {
             EXPECT_EQ(savePointsHeld(p), std::vector<int>{it->second.savePoint}) << "at " << mark;
             for (const auto& [key, value] : it->second.keys) {
@@ -89,9 +84,9 @@ struct MarkChecks {
             const float power = std::stof(p.value("Power"));
             EXPECT_NEAR(power * 100, std::round(power * 100), 1e-3) << "at " << mark;
         }
-        return mark != stopAt;
-    }
-};
+    };
+    return {check, "", {}};
+}
 
 bool buttonsTakeTaps(PlayWorld& p) {
     GameManager* g = p.w().find("SceneManager")->getComponent<GameManager>();
@@ -117,7 +112,7 @@ TEST(Stage3Playthrough, FromStageTwosClearThroughEveryTopicTheLibraryAndTheEvent
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(p.value("ChallengeStgNum"), "3");
     EXPECT_EQ(p.value("Talk375"), "") << "the card wiped stage 2's keys";
-    MarkChecks marks{p, ""};
+    MarkChecks marks = storeChecks(p);
     p.player.onMark = std::ref(marks);
     std::string error;
     ASSERT_TRUE(p.play("stg3", error)) << error;
@@ -135,10 +130,7 @@ TEST(Stage3Playthrough, FromStageTwosClearThroughEveryTopicTheLibraryAndTheEvent
 }
 
 TEST(Stage3Playthrough, SpendingThePowerOnMovesEndsInTheGameOver) {
-    PlayWorld p(std::nullopt, [](platform::PreferenceStore& store) {
-        store.setInt("ClearStgNum", 2);
-        store.setInt("ChallengeStgNum", 3);
-    });
+    PlayWorld p(std::nullopt, nextStage(3));
     std::string error;
     ASSERT_TRUE(p.play("enter-stage", error)) << error;
     ASSERT_TRUE(p.play("stg3-gameover", error)) << error;
@@ -162,34 +154,17 @@ TEST(Stage3Playthrough, QuitAndResumedItPlaysOnToItsClear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark);
-        std::vector<std::pair<std::string, platform::PrefValue>> saved;
+        std::function<void(platform::PreferenceStore&)> saved;
         std::string error;
         {
-            PlayWorld p(std::nullopt, [](platform::PreferenceStore& store) {
-                store.setInt("ClearStgNum", 2);
-                store.setInt("ChallengeStgNum", 3);
-            });
+            PlayWorld p(std::nullopt, nextStage(3));
             ASSERT_TRUE(p.play("enter-stage", error)) << error;
             p.player.onMark = [&](const std::string& mark) { return mark != c.mark; };
             EXPECT_FALSE(p.play("stg3", error));
             EXPECT_TRUE(p.has("Talk" + std::to_string(c.row)));
-            for (const std::string& key : p.game.store().keys())
-                saved.emplace_back(key, *p.game.store().find(key));
+            saved = p.saved();
         }
-        PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
-            for (const auto& [key, value] : saved)
-                std::visit(
-                    [&, k = key](const auto& v) {
-                        using V = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<V, int>)
-                            store.setInt(k, v);
-                        else if constexpr (std::is_same_v<V, float>)
-                            store.setFloat(k, v);
-                        else
-                            store.setString(k, v);
-                    },
-                    value);
-        });
+        PlayWorld q(std::nullopt, saved);
         ASSERT_TRUE(q.play("enter-stage", error)) << error;
         q.run.frame();
         Stg3* s = stage3(q);

@@ -3,9 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,50 +15,21 @@
 #include "platform/ui/Sprite.h"
 #include "services/lib/MyCSV.h"
 #include "stages/investigation/Stg3.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 
 namespace {
 
-std::string shippedTable(const std::string& name) {
-    const char* dir = std::getenv("GENTOU_SOURCE_DIR");
-    std::ifstream in(
-        std::string(dir ? dir : GENTOU_SOURCE_DIR) + "/assets/Resources/CSV/" + name + ".csv",
-        std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-struct Stage3World : GameTestWorld {
+struct Stage3World : StageWorld<Stg3> {
     Stage3World() {
         stages.add<Stg3>(3);
-        setTables(3, shippedTable("stg3"));
-        w.resources().addText("CSV/common", shippedTable("common"));
-        w.resources().addText("CSV/think", shippedTable("think"));
+        useShippedTables(3);
     }
     // A resume at the place with the keys given, the gauge full.
     void resume(int place, const std::function<void(platform::PreferenceStore&)>& keys = {}) {
-        store.setInt("Start", 1);
-        store.setInt("Bg", place);
-        store.setFloat("Power", 1.0f);
-        if (keys) keys(store);
-        enter(3);
+        resumeAt(3, place, keys);
     }
-    Stg3* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<Stg3>() : nullptr;
-    }
-    bool talkShown() const {
-        GameManager* g = gm();
-        return g && g->C_TalkObj.goParrent && g->C_TalkObj.goParrent->activeSelf();
-    }
-    bool buttonsTakeTaps() const {
-        auto* c = gm()->goParrent->getComponent<platform::BoxCollider>();
-        return c && c->enabled();
-    }
-    int maskDepth() const { return gm()->goMask->getComponent<platform::Sprite>()->depth(); }
     // The stage row on screen: its text as the table has it.
     bool shows(int row) {
         untilIdle();

@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
-#include <type_traits>
-#include <variant>
 #include <vector>
 
 #include "engine/GameManager.h"
@@ -28,11 +27,6 @@ float gauge(PlayWorld& p, bool hidden) {
     GameManager* g = p.w().find("SceneManager")->getComponent<GameManager>();
     platform::SceneObject* o = hidden ? g->goPowerGaugeHide.get() : g->goPowerGauge.get();
     return o->getComponent<platform::Sprite>()->fillAmount();
-}
-
-void atStage4(platform::PreferenceStore& store) {
-    store.setInt("ClearStgNum", 3);
-    store.setInt("ChallengeStgNum", 4);
 }
 
 bool overlayOn(Stg4& s, const char* name) {
@@ -108,7 +102,7 @@ TEST(Stage4Playthrough, FromStageThreesClearIntoTheCourtAndToItsClear) {
 }
 
 TEST(Stage4Playthrough, TurningTheCatDownTwiceEndsInTheGameOver) {
-    PlayWorld p(std::nullopt, atStage4);
+    PlayWorld p(std::nullopt, nextStage(4));
     std::string error;
     ASSERT_TRUE(p.play("enter-stage", error)) << error;
     ASSERT_TRUE(p.play("stg4-gameover", error)) << error;
@@ -119,7 +113,7 @@ TEST(Stage4Playthrough, TurningTheCatDownTwiceEndsInTheGameOver) {
 }
 
 TEST(Stage4Playthrough, SpendingThePowerOnWrongAnswersEndsInThePowerOutGameOver) {
-    PlayWorld p(std::nullopt, atStage4);
+    PlayWorld p(std::nullopt, nextStage(4));
     std::string error;
     ASSERT_TRUE(p.play("enter-stage", error)) << error;
     p.player.onMark = [&](const std::string& mark) {
@@ -139,31 +133,17 @@ TEST(Stage4Playthrough, SpendingThePowerOnWrongAnswersEndsInThePowerOutGameOver)
 // game over the same store goes back to the last save point and plays on to the clear, the
 // second step's replies applying at once.
 TEST(Stage4Playthrough, AQuitAfterTheContradictionResumesAtTheLastSavePoint) {
-    std::vector<std::pair<std::string, platform::PrefValue>> saved;
+    std::function<void(platform::PreferenceStore&)> saved;
     std::string error;
     {
-        PlayWorld p(std::nullopt, atStage4);
+        PlayWorld p(std::nullopt, nextStage(4));
         ASSERT_TRUE(p.play("enter-stage", error)) << error;
         p.player.onMark = [](const std::string& mark) { return mark != "counsel"; };
         EXPECT_FALSE(p.play("stg4", error));
         EXPECT_EQ(p.value("UseItem9"), "9");
-        for (const std::string& key : p.game.store().keys())
-            saved.emplace_back(key, *p.game.store().find(key));
+        saved = p.saved();
     }
-    PlayWorld q(std::nullopt, [&](platform::PreferenceStore& store) {
-        for (const auto& [key, value] : saved)
-            std::visit(
-                [&, k = key](const auto& v) {
-                    using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, int>)
-                        store.setInt(k, v);
-                    else if constexpr (std::is_same_v<V, float>)
-                        store.setFloat(k, v);
-                    else
-                        store.setString(k, v);
-                },
-                value);
-    });
+    PlayWorld q(std::nullopt, saved);
     ASSERT_TRUE(q.play("enter-stage", error)) << error;
     q.run.frame();
     Stg4* s = trial(q);

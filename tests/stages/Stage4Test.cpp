@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/GameManager.h"
-#include "engine/TypingText.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "stages/trial/Stg4.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 
@@ -46,38 +46,13 @@ std::string trialTable() {
                   253, 271, 281, 348, 371, 379, 407, 425, 444, 499, 514})
         if (special[r].emplace(kColSave, "1").second && !special[r].count(kColControl))
             special[r][kColControl] = "Next";
-    std::string text =
-        "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
-        "\r\n";
-    for (int r = 1; r <= 520; ++r) {
-        TableRow row{{kColText, "r" + std::to_string(r)}, {kColSpeaker, "17"}, {kColControl, ""}};
-        for (const auto& [c, v] : special[r]) row[c] = v;
-        for (int c = 0; c < kColumns; ++c) {
-            auto it = row.find(c);
-            text += (it != row.end() ? it->second : std::string()) + ",";
-        }
-        text += "\r\n";
-    }
-    return text;
+    return numberedTable(520, special);
 }
 
-struct Stage4World : GameTestWorld {
+struct Stage4World : StageWorld<Stg4> {
     Stage4World() {
         stages.add<Stg4>(4);
         setTables(4, trialTable());
-    }
-    Stg4* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<Stg4>() : nullptr;
-    }
-    int playing() const {
-        TypingText* t = typer();
-        if (!t || t->strMessageText.size() < 2 || t->strMessageText[0] != 'r') return 0;
-        return std::atoi(t->strMessageText.c_str() + 1);
-    }
-    platform::Sprite* gauge(bool hidden) const {
-        SceneObject* o = hidden ? gm()->goPowerGaugeHide.get() : gm()->goPowerGauge.get();
-        return o->getComponent<platform::Sprite>();
     }
     std::string label(const platform::ObjRef& o) const {
         auto* l = o ? o->getComponent<platform::Label>() : nullptr;
@@ -90,12 +65,10 @@ struct Stage4World : GameTestWorld {
     }
     // A game resumed with these keys.
     void resume(int bg, const std::vector<int>& saved, bool useItem9 = false) {
-        store.setInt("Start", 1);
-        store.setInt("Bg", bg);
-        store.setFloat("Power", 1.0f);
-        for (int row : saved) store.setInt("Talk" + std::to_string(row), row);
-        if (useItem9) store.setInt("UseItem9", 9);
-        enter(4);
+        resumeAt(4, bg, [&](platform::PreferenceStore& keys) {
+            for (int row : saved) keys.setInt("Talk" + std::to_string(row), row);
+            if (useItem9) keys.setInt("UseItem9", 9);
+        });
     }
 };
 

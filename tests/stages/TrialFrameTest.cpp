@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "engine/GameManager.h"
-#include "engine/TypingText.h"
 #include "platform/ui/Sprite.h"
 #include "stages/trial/TrialStage.h"
-#include "tests/engine/GameTestWorld.h"
+#include "tests/stages/StageWorld.h"
 
 using platform::SceneObject;
 
@@ -79,42 +78,15 @@ struct FrameTrial : TrialStage {
 };
 
 std::string frameTable() {
-    std::string text =
-        "text,speaker,face,pose,hand,save,control,effect,se,speed,p2,still,bg,music,prompt,tab,"
-        "\r\n";
-    for (int r = 1; r <= 400; ++r) {
-        std::map<int, std::string> row{
-            {kColText, "r" + std::to_string(r)}, {kColSpeaker, "17"}, {kColControl, ""}};
-        if (r == 1 || r == 150 || r == 250 || r == 380 || r == 390) {
-            row[kColSave] = "1";
-            row[kColControl] = "Next";
-        }
-        for (int c = 0; c < kColumns; ++c) {
-            auto it = row.find(c);
-            text += (it != row.end() ? it->second : std::string()) + ",";
-        }
-        text += "\r\n";
-    }
-    return text;
+    std::map<int, TableRow> special;
+    for (int r : {1, 150, 250, 380, 390}) special[r] = {{kColSave, "1"}, {kColControl, "Next"}};
+    return numberedTable(400, special);
 }
 
-struct FrameWorld : GameTestWorld {
+struct FrameWorld : StageWorld<FrameTrial> {
     FrameWorld() {
         stages.add<FrameTrial>(4);
         setTables(4, frameTable());
-    }
-    FrameTrial* st() const {
-        SceneObject* sm = w.find("SceneManager");
-        return sm ? sm->getComponent<FrameTrial>() : nullptr;
-    }
-    int playing() const {
-        TypingText* t = typer();
-        if (!t || t->strMessageText.size() < 2 || t->strMessageText[0] != 'r') return 0;
-        return std::atoi(t->strMessageText.c_str() + 1);
-    }
-    platform::Sprite* gauge(bool hidden) const {
-        SceneObject* o = hidden ? gm()->goPowerGaugeHide.get() : gm()->goPowerGauge.get();
-        return o->getComponent<platform::Sprite>();
     }
 };
 

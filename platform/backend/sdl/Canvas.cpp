@@ -25,6 +25,14 @@ inline void span(float from, float to, int& first, int& end) {
     end = static_cast<int>(std::ceil(to - 0.5f));
 }
 
+// The pixels whose centres the bounds (x, y, width, height) cover, unclipped.
+PixelRect pixelBox(const std::array<float, 4>& b) {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    span(b[0], b[0] + b[2], x0, x1);
+    span(b[1], b[1] + b[3], y0, y1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // s, t of a canvas point on the placed square; false when the square has no area.
 struct Inverse {
     float ox, oy, sx, sy, tx, ty;  // s = (x - ox) * sx + (y - oy) * sy, t likewise
@@ -42,6 +50,22 @@ struct Inverse {
         t = dx * tx + dy * ty;
     }
 };
+
+// Calls put(pixel, s, t) for each pixel of the area whose centre lies on the placed square.
+template <class Put>
+void eachOnSquare(std::vector<uint32_t>& pixels, int width, const PixelRect& area,
+                  const Inverse& inv, Put put) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        uint32_t* row = &pixels[static_cast<size_t>(y) * static_cast<size_t>(width)];
+        const float cy = static_cast<float>(y) + 0.5f;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            float s = 0, t = 0;
+            inv.at(static_cast<float>(x) + 0.5f, cy, s, t);
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            put(row[x], s, t);
+        }
+    }
+}
 
 }  // namespace
 
@@ -78,11 +102,10 @@ PixelRect Canvas::coverage(const Placement& p) const {
     if (!std::isfinite(b[0]) || !std::isfinite(b[1]) || !std::isfinite(b[2]) ||
         !std::isfinite(b[3]))
         return {};
-    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-    span(b[0], b[0] + b[2], x0, x1);
-    span(b[1], b[1] + b[3], y0, y1);
-    x0 = std::max(x0, clip_.x), y0 = std::max(y0, clip_.y);
-    x1 = std::min(x1, clip_.x + clip_.width), y1 = std::min(y1, clip_.y + clip_.height);
+    const PixelRect box = pixelBox(b);
+    const int x0 = std::max(box.x, clip_.x), y0 = std::max(box.y, clip_.y);
+    const int x1 = std::min(box.x + box.width, clip_.x + clip_.width);
+    const int y1 = std::min(box.y + box.height, clip_.y + clip_.height);
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
@@ -91,6 +114,13 @@ inline void Canvas::blendPixel(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b
     const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
     dst = pack(mul255(r, a) + mul255(dr, na), mul255(g, a) + mul255(dg, na),
                mul255(b, a) + mul255(db, na));
+}
+
+inline void Canvas::plot(uint32_t& dst, Color32 c) {
+    if (c.a == 255)
+        dst = pack(c.r, c.g, c.b);
+    else
+        blendPixel(dst, c.r, c.g, c.b, c.a);
 }
 
 namespace {
@@ -130,18 +160,7 @@ void Canvas::fill(const Placement& p, Color32 c) {
     }
     const Inverse inv(p);
     if (!inv.ok) return;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, s, t);
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            if (c.a == 255)
-                row[x] = solid;
-            else
-                blendPixel(row[x], c.r, c.g, c.b, c.a);
-        }
-    }
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& px, float, float) { plot(px, c); });
 }
 
 void Canvas::line(float x0, float y0, float x1, float y1, Color32 c) {
@@ -155,12 +174,8 @@ void Canvas::line(float x0, float y0, float x1, float y1, Color32 c) {
             std::floor(y0 + dy * static_cast<float>(i) / static_cast<float>(steps)));
         if (x < clip_.x || y < clip_.y || x >= clip_.x + clip_.width || y >= clip_.y + clip_.height)
             continue;
-        uint32_t& px =
-            pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
-        if (c.a == 255)
-            px = pack(c.r, c.g, c.b);
-        else
-            blendPixel(px, c.r, c.g, c.b, c.a);
+        plot(pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)],
+             c);
     }
 }
 
@@ -168,13 +183,10 @@ void Canvas::stroke(const Placement& p, Color32 c) {
     if (c.a == 0) return;
     if (p.isAxisAligned()) {
         // The outermost pixels the fill would cover.
-        const auto b = p.bounds();
-        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        span(b[0], b[0] + b[2], x0, x1);
-        span(b[1], b[1] + b[3], y0, y1);
-        if (x1 <= x0 || y1 <= y0) return;
-        const float l = static_cast<float>(x0), r = static_cast<float>(x1 - 1);
-        const float t = static_cast<float>(y0), bo = static_cast<float>(y1 - 1);
+        const PixelRect box = pixelBox(p.bounds());
+        if (box.empty()) return;
+        const float l = static_cast<float>(box.x), r = static_cast<float>(box.x + box.width - 1);
+        const float t = static_cast<float>(box.y), bo = static_cast<float>(box.y + box.height - 1);
         fill(Placement::rect(l, t, r - l + 1, 1), c);
         if (bo > t) fill(Placement::rect(l, bo, r - l + 1, 1), c);
         if (bo - t > 1) {
@@ -195,12 +207,6 @@ void Canvas::fillEllipse(const Placement& p, Color32 c) {
     const Inverse inv(p);
     if (!inv.ok) return;
     const uint32_t solid = pack(c.r, c.g, c.b);
-    auto put = [&](uint32_t& px) {
-        if (c.a == 255)
-            px = solid;
-        else
-            blendPixel(px, c.r, c.g, c.b, c.a);
-    };
     constexpr float kHalf = 0.5f;
     for (int y = area.y; y < area.y + area.height; ++y) {
         uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
@@ -226,7 +232,7 @@ void Canvas::fillEllipse(const Placement& p, Color32 c) {
             float s = 0, t = 0;
             inv.at(static_cast<float>(x) + kHalf, cy, s, t);
             s -= kHalf, t -= kHalf;
-            if (s * s + t * t < kHalf * kHalf) put(row[x]);
+            if (s * s + t * t < kHalf * kHalf) plot(row[x], c);
         }
     }
 }
@@ -235,14 +241,12 @@ void Canvas::band(const Placement& p, float thickness, Color32 c) {
     if (c.a == 0 || !(thickness > 0)) return;
     if (p.isAxisAligned()) {
         // The square's pixel span, then four strips that do not overlap.
-        const auto b = p.bounds();
-        int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        span(b[0], b[0] + b[2], x0, x1);
-        span(b[1], b[1] + b[3], y0, y1);
-        if (x1 <= x0 || y1 <= y0) return;
+        const PixelRect box = pixelBox(p.bounds());
+        if (box.empty()) return;
+        const int x0 = box.x, x1 = box.x + box.width, y0 = box.y, y1 = box.y + box.height;
         const int n = std::max(1, static_cast<int>(std::lround(thickness)));
         // Top and left take the odd middle row or column of a box thinner than two bands.
-        const int h = y1 - y0, w = x1 - x0;
+        const int h = box.height, w = box.width;
         const int top = std::min(n, (h + 1) / 2), bottom = std::min(n, h - top);
         const int left = std::min(n, (w + 1) / 2), right = std::min(n, w - left);
         auto strip = [&](int x, int y, int sw, int sh) {
@@ -264,19 +268,9 @@ void Canvas::band(const Placement& p, float thickness, Color32 c) {
     // The band's width in s and in t.
     const float ls = std::hypot(p.ax, p.ay), lt = std::hypot(p.bx, p.by);
     const float bs = thickness / ls, bt = thickness / lt;
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, s, t);
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
-            if (s >= bs && s < 1 - bs && t >= bt && t < 1 - bt) continue;
-            if (c.a == 255)
-                row[x] = pack(c.r, c.g, c.b);
-            else
-                blendPixel(row[x], c.r, c.g, c.b, c.a);
-        }
-    }
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& px, float s, float t) {
+        if (s < bs || s >= 1 - bs || t < bt || t >= 1 - bt) plot(px, c);
+    });
 }
 
 void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float u0, float v0,
@@ -288,8 +282,7 @@ void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float 
     if (!inv.ok) return;
     const float du = u1 - u0, dv = v1 - v0;
     const float bw = static_cast<float>(bitmap.width), bh = static_cast<float>(bitmap.height);
-    auto sample = [&](uint32_t& dst, float s, float t) {
-        if (s < 0 || s >= 1 || t < 0 || t >= 1) return;
+    eachOnSquare(pixels_, width_, area, inv, [&](uint32_t& dst, float s, float t) {
         const int sx = std::clamp(static_cast<int>((u0 + s * du) * bw), 0, bitmap.width - 1);
         const int sy = std::clamp(static_cast<int>((v0 + t * dv) * bh), 0, bitmap.height - 1);
         const uint32_t src = bitmap.at(sx, sy);
@@ -301,16 +294,7 @@ void Canvas::draw(const Bitmap& bitmap, const Placement& p, Color32 tint, float 
             dst = pack(r, g, b);
         else
             blendPixel(dst, r, g, b, a);
-    };
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        uint32_t* row = &pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_)];
-        const float cy = static_cast<float>(y) + 0.5f;
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            float s = 0, t = 0;
-            inv.at(static_cast<float>(x) + 0.5f, cy, s, t);
-            sample(row[x], s, t);
-        }
-    }
+    });
 }
 
 Image Canvas::snapshot() const {

@@ -63,6 +63,8 @@ class Canvas {
   private:
     PixelRect coverage(const Placement& p) const;
     void blendPixel(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a);
+    // Set when opaque, blended otherwise.
+    void plot(uint32_t& dst, Color32 c);
     void line(float x0, float y0, float x1, float y1, Color32 color);
 
     int width_ = 0, height_ = 0;

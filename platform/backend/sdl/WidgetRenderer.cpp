@@ -364,6 +364,13 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
     };
     CaptionStyle caption;
     caption.text = text;
+    // The look's name in at most two lines of the given size.
+    auto layName = [&](CaptionStyle::Anchor anchor, float size) {
+        caption.anchor = anchor;
+        caption.size = size;
+        caption.maxLines = 2;
+        return layCaption(look.caption, out.bounds, caption, 1.0f);
+    };
     std::string written;
     switch (look.kind) {
         case LookKind::Button:
@@ -375,29 +382,23 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
                 const ScreenRect& b = out.bounds;
                 const Color32 lit = mix(look.fill, kWhite, kButtonLight);
                 const Color32 shade = mix(look.fill, look.edge, kButtonShade);
+                auto strip = [&](float y, Color32 c) {
+                    add({Step::Kind::Fill,
+                         Placement::rect(b.x + e, y, b.width - 2 * e, e),
+                         tinted(c, tint, alpha),
+                         nullptr,
+                         1.0f,
+                         {}},
+                        kind);
+                };
                 if (b.width > 4 * e && b.height > 6 * e) {
-                    add({Step::Kind::Fill,
-                         Placement::rect(b.x + e, b.y + e, b.width - 2 * e, e),
-                         tinted(lit, tint, alpha),
-                         nullptr,
-                         1.0f,
-                         {}},
-                        kind);
-                    add({Step::Kind::Fill,
-                         Placement::rect(b.x + e, b.y + b.height - 2 * e, b.width - 2 * e, e),
-                         tinted(shade, tint, alpha),
-                         nullptr,
-                         1.0f,
-                         {}},
-                        kind);
+                    strip(b.y + e, lit);
+                    strip(b.y + b.height - 2 * e, shade);
                 }
             }
             // A button whose word a label gives may carry a sign instead (the think bulb).
             layShapes(look, basis, w, h, tint, alpha, nullptr);
-            caption.anchor = CaptionStyle::Anchor::Centre;
-            caption.size = kButtonCaptionSize;
-            caption.maxLines = 2;
-            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            written = layName(CaptionStyle::Anchor::Centre, kButtonCaptionSize);
             break;
         case LookKind::Background:
             layFill(fill);
@@ -411,10 +412,7 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
             // Over the room, not over its own fill: an outline keeps the name readable.
             if (!look.ownText) caption.text = withAlpha(readableOn(tinted(look.edge, tint)), alpha);
             caption.outline = readableOn(caption.text);
-            caption.anchor = CaptionStyle::Anchor::Centre;
-            caption.size = kIconCaptionSize;
-            caption.maxLines = 2;
-            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            written = layName(CaptionStyle::Anchor::Centre, kIconCaptionSize);
             break;
         case LookKind::Part:
             layFill(fill);
@@ -424,19 +422,13 @@ void WidgetRenderer::layLook(const Look& look, const Sprite& sprite, const Basis
         case LookKind::Icon:
             layFill(fill);
             layBand(edgePixels, edge);
-            caption.anchor = CaptionStyle::Anchor::Centre;
-            caption.size = kIconCaptionSize;
-            caption.maxLines = 2;
-            written = layCaption(look.caption, out.bounds, caption, 1.0f);
+            written = layName(CaptionStyle::Anchor::Centre, kIconCaptionSize);
             break;
         case LookKind::Zoom:
             layFill(fill);
             layBand(edgePixels, edge);
             layShapes(look, basis, w, h, tint, alpha, &written);
-            caption.anchor = CaptionStyle::Anchor::Top;
-            caption.size = kZoomCaptionSize;
-            caption.maxLines = 2;
-            written = layCaption(look.caption, out.bounds, caption, 1.0f) +
+            written = layName(CaptionStyle::Anchor::Top, kZoomCaptionSize) +
                       (written.empty() ? "" : "\n" + written);
             break;
         case LookKind::Panel:
