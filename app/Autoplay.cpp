@@ -112,21 +112,17 @@ const char* entryRoute(int n) {
 int playRoutes(const Settings& s) {
     int failures = 0;
     std::string error;
-    // Every registered stage in story order, each cleared by its route and left by the way into
-    // the next. A stage whose story predecessor is not registered (yet) starts a game of its own
-    // with the counters of its number, as its game over does.
-    const std::vector<StageEntry>& stages = stageList();
-    for (size_t first = 0; first < stages.size() && failures == 0;) {
-        size_t end = first + 1;
-        while (end < stages.size() && stages[end].number == stages[end - 1].number + 1) ++end;
-        Session session(s, first == 0);
-        session.atStage(stages[first].number);
+    {
+        Session session(s, true);
         if (!session.start()) return 1;
-        if (!session.play(s, entryRoute(stages[first].number), error)) {
+        if (!session.play(s, entryRoute(1), error)) {
             std::printf("autoplay: %s\n", error.c_str());
             return 1;
         }
-        for (size_t k = first; k < end; ++k) {
+        // Every registered stage in story order, each cleared by its route and left by the way
+        // into the next.
+        const std::vector<StageEntry>& stages = stageList();
+        for (size_t k = 0; k < stages.size(); ++k) {
             const int n = stages[k].number;
             const std::string route = stages[k].table();
             if (!hasRoute(s, route)) {
@@ -144,7 +140,7 @@ int playRoutes(const Settings& s) {
             }
             std::printf("stage %d: cleared in %.1f s of game time, %.0f ms of CPU\n", n,
                         session.game.world().time() - game, (cpuSeconds() - cpu) * 1000.0);
-            if (k + 1 < end && !session.play(s, "next-stage", error)) {
+            if (k + 1 < stages.size() && !session.play(s, "next-stage", error)) {
                 std::printf("stage %d: the way to the next stage failed: %s\n", n, error.c_str());
                 ++failures;
                 break;
@@ -154,7 +150,6 @@ int playRoutes(const Settings& s) {
             std::printf("autoplay: %d errors logged on the way\n", errors);
             ++failures;
         }
-        first = end;
     }
     for (const StageEntry& stage : stageList()) {
         const int n = stage.number;

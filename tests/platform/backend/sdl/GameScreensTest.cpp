@@ -114,6 +114,21 @@ std::string pathOf(const SceneObject& o) {
 // A stage that plays what the test asks of it and nothing of its own.
 class ShotStage : public StgBase {};
 
+// The game window with stage 1 played by a `ShotStage`, so a test shows one screen at a time.
+struct ShotWindow : GameWindow {
+    StageFactory stages;
+    ShotStage* stage = nullptr;
+    ShotWindow() {
+        stages.add<ShotStage>(1);
+        w().provide<StageFactory>(&stages);
+    }
+    bool enter() {
+        if (!enterStage(1)) return false;
+        stage = w().findComponent<ShotStage>();
+        return stage != nullptr;
+    }
+};
+
 // The looks the game draws from, read as the desktop back end reads them.
 const sdl::LookBook& gameLooks() {
     static const sdl::LookBook book = sdl::LookBook::load(sourceAssets() / "Looks");
@@ -264,21 +279,16 @@ TEST(GameScreens, ClickingStartLeavesTheTitleForTheIntroCard) {
 }
 
 TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
-    GameWindow g;
+    ShotWindow g;
     ASSERT_TRUE(g.backend) << g.error;
-    StageFactory stages;
-    stages.add<ShotStage>(1);
-    g.w().provide<StageFactory>(&stages);
     // One line of the audio-visual room, spoken by Alice, over its talk background.
     g.w().resources().addText(
         "CSV/stg1",
         "Text,Chara,Face,Pose,Hand,Save,Control,Effect,Sound,Speed,Chara2,Still,Bg,Music,Prompt,"
         "Person\r\n"
         "白ウサギが倒れている……。@誰か、先生を呼んで！,1,,,,,,,,,,,bg_sityoukakusitu3,,,,\r\n");
-    ASSERT_TRUE(g.enterStage(1));
-    auto* stage = g.w().findComponent<ShotStage>();
-    ASSERT_TRUE(stage);
-    stage->ctrlTalk(1);
+    ASSERT_TRUE(g.enter());
+    g.stage->ctrlTalk(1);
     g.seconds(0.6);
     std::string error;
     const auto image = sdl::loadPng(g.shot("talk.png"), error);
@@ -335,18 +345,14 @@ TEST(GameScreens, AnItemsCardTextLiesOnItsZoomView) {
     EXPECT_LE(t.y + t.height, v.y + v.height) << "the text stays above the view's bottom edge";
 }
 
-// Search mode in the classroom: every spot of the place is drawn from its look, named in the
-// game's words, and its outline stays visible inside the search frame.
-// Every place with search spots, so a place a stage adds is held to it too.
+// Search mode in every place with search spots (so a place a stage adds is held to it too):
+// every spot is drawn from its look, named in the game's words, and its outline stays visible
+// inside the search frame.
 TEST(GameScreens, SearchModeShowsThePlacesSpotsByName) {
-    GameWindow g;
+    ShotWindow g;
     ASSERT_TRUE(g.backend) << g.error;
-    StageFactory stages;
-    stages.add<ShotStage>(1);
-    g.w().provide<StageFactory>(&stages);
-    ASSERT_TRUE(g.enterStage(1));
-    auto* stage = g.w().findComponent<ShotStage>();
-    ASSERT_TRUE(stage);
+    ASSERT_TRUE(g.enter());
+    ShotStage* stage = g.stage;
     for (int place : {1, 2, 3, 4}) {
         SCOPED_TRACE("place " + std::to_string(place));
         stage->setObjBg(place);
@@ -441,14 +447,10 @@ TEST(GameScreens, TheContradictionPictureNamesItsPartsAndHidesTheAnswer) {
 
 // The help's three pages are text that explains the game, each of it written on its page.
 TEST(GameScreens, EachHelpPageIsWrittenWhole) {
-    GameWindow g;
+    ShotWindow g;
     ASSERT_TRUE(g.backend) << g.error;
-    StageFactory stages;
-    stages.add<ShotStage>(1);
-    g.w().provide<StageFactory>(&stages);
-    ASSERT_TRUE(g.enterStage(1));
-    auto* stage = g.w().findComponent<ShotStage>();
-    ASSERT_TRUE(stage);
+    ASSERT_TRUE(g.enter());
+    ShotStage* stage = g.stage;
     stage->showHelp();
     std::set<std::string> pages;
     for (int page = 1; page <= 3; ++page) {
