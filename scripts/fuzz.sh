@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds
 # (default 60). New inputs go to a scratch corpus, so the committed seeds stay as they are.
+# One input that takes over 10 s fails the run, as a crash does.
 # A fuzz/<target>.dict, when there is one, gives the fuzzer the words of that file format.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ for target in "${targets[@]}"; do
   dict=()
   [[ -f fuzz/$target.dict ]] && dict=(-dict="fuzz/$target.dict")
   echo "fuzz: $target for ${seconds}s"
-  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -print_final_stats=1 "${dict[@]}" \
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${dict[@]}" \
     "$work" 2>&1 | tail -n 12
   rm -rf "$work"
 done

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <fstream>
+#include <vector>
 
 namespace platform::sdl {
 
@@ -14,10 +16,35 @@ namespace {
 constexpr std::array<unsigned char, 8> kPngSignature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr uint32_t kIhdrLength = 13;
 constexpr size_t kChunkLengthAt = 8, kChunkTypeAt = 12, kWidthAt = 16, kHeightAt = 20;
+constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
 uint32_t bigEndian(std::span<const unsigned char> b, size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) |
            uint32_t{b[at + 3]};
+}
+
+// The decoder's reader does not notice the end of the bytes: handed a file cut short, it reads
+// stale bytes as further chunks, for ever. So every chunk must lie whole within the file, up to
+// the end chunk, before the decoder sees it.
+bool chunksLieWithin(std::span<const unsigned char> b, std::string& error) {
+    size_t at = kPngSignature.size();
+    while (b.size() - at >= 12) {
+        const uint32_t length = bigEndian(b, at);
+        const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+        if (length > kMaxChunkLength) {
+            error =
+                "a PNG chunk claims " + std::to_string(length) + " bytes, above the format's limit";
+            return false;
+        }
+        if (b.size() - at - 12 < length) {
+            error = "the PNG file is cut short inside a chunk";
+            return false;
+        }
+        if (type == "IEND") return true;
+        at += 12 + size_t{length};
+    }
+    error = "the PNG file is cut short: it ends before its end chunk";
+    return false;
 }
 
 // Decodes from `rw` (always closed) a picture already checked to be `size`.
@@ -90,25 +117,32 @@ std::optional<PictureSize> readPictureSize(std::span<const unsigned char> head,
 }
 
 std::optional<Bitmap> loadPicture(const std::filesystem::path& file, std::string& error) {
-    // One open file for the check and the decoder, so both read the same header.
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
-        error = "cannot open " + file.string() + ": " + SDL_GetError();
+    std::ifstream in(file, std::ios::binary);
+    std::error_code ec;
+    const uintmax_t fileSize = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        error = "cannot open " + file.string();
         return std::nullopt;
     }
-    std::array<unsigned char, kPictureHeaderBytes> head{};
-    const size_t got = SDL_RWread(rw, head.data(), 1, head.size());
+    // The header alone tells whether the picture is refused, before the rest is read.
+    std::vector<unsigned char> bytes(
+        static_cast<size_t>(std::min<uintmax_t>(fileSize, kPictureHeaderBytes)));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::string why;
-    const std::optional<PictureSize> size = readPictureSize({head.data(), got}, why);
-    std::optional<Bitmap> b;
-    if (!size) {
-        SDL_RWclose(rw);
-    } else if (SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) {
-        why = std::string("cannot read it again: ") + SDL_GetError();
-        SDL_RWclose(rw);
-    } else {
-        b = decodeChecked(rw, *size, why);
+    if (!readPictureSize(bytes, why)) {
+        error = file.string() + ": " + why;
+        return std::nullopt;
     }
+    if (fileSize > kMaxPictureFileBytes) {
+        error = file.string() + ": the PNG file is " + std::to_string(fileSize) +
+                " bytes, above the limit of " + std::to_string(kMaxPictureFileBytes);
+        return std::nullopt;
+    }
+    bytes.resize(static_cast<size_t>(fileSize));
+    in.read(reinterpret_cast<char*>(bytes.data()) + kPictureHeaderBytes,
+            static_cast<std::streamsize>(bytes.size() - kPictureHeaderBytes));
+    bytes.resize(kPictureHeaderBytes + static_cast<size_t>(in.gcount()));
+    std::optional<Bitmap> b = decodePicture(bytes, why);
     if (!b) error = file.string() + ": " + why;
     return b;
 }
@@ -116,10 +150,11 @@ std::optional<Bitmap> loadPicture(const std::filesystem::path& file, std::string
 std::optional<Bitmap> decodePicture(std::span<const unsigned char> bytes, std::string& error) {
     const std::optional<PictureSize> size = readPictureSize(bytes, error);
     if (!size) return std::nullopt;
-    if (bytes.size() > static_cast<size_t>(INT32_MAX)) {
+    if (bytes.size() > kMaxPictureFileBytes) {
         error = "the PNG file is too large";
         return std::nullopt;
     }
+    if (!chunksLieWithin(bytes, error)) return std::nullopt;
     return decodeChecked(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), *size,
                          error);
 }

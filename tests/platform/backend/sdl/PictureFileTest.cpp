@@ -169,6 +169,58 @@ TEST(PictureFile, AGoodPictureReadsBackPixelForPixel) {
     EXPECT_NE(error.find("cut.png"), std::string::npos) << error;
 }
 
+TEST(PictureFile, EveryChunkMustLieWithinTheFileBeforeTheDecoderSeesIt) {
+    // Handed bytes that end early, the decoder reads on past them for ever; these are refused.
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(sdl::savePng(Image(3, 2, {10, 20, 30, 255}), dir.path / "good.png", error));
+    std::ifstream in(dir.path / "good.png", std::ios::binary);
+    const Bytes good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(good.size(), 45u);
+    Bytes trailing = good;
+    trailing.insert(trailing.end(), {1, 2, 3});
+    // What the fuzzer found: a transparency chunk claiming 122 bytes, ten of them there.
+    Bytes pastTheEnd = firstBytes(png(4, 3), 33);
+    put32(pastTheEnd, 122);
+    for (unsigned char c : Bytes{'t', 'R', 'N', 'S', 'x', 0x9C, 0x63, 0x60, 0x08, 0x58})
+        pastTheEnd.push_back(c);
+    Bytes hugeChunk = firstBytes(png(4, 3), 33);
+    put32(hugeChunk, 0xFFFFFFFFu);
+    for (unsigned char c : Bytes{'t', 'E', 'X', 't', 0, 0, 0, 0}) hugeChunk.push_back(c);
+
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        const char* reason;  // empty: decodes
+    };
+    const std::vector<Case> cases = {
+        {"a whole picture", good, ""},
+        {"bytes after its end chunk", trailing, ""},
+        {"the end chunk's check sum missing", firstBytes(good, good.size() - 4), "cut short"},
+        {"no end chunk", firstBytes(good, good.size() - 12), "ends before its end chunk"},
+        {"cut inside the pixel data", firstBytes(good, 45), "cut short inside"},
+        {"the header chunk alone", firstBytes(good, 33), "ends before its end chunk"},
+        {"a chunk running past the end", pastTheEnd, "cut short inside"},
+        {"a chunk claiming 4 GB", hugeChunk, "above the format's limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const std::optional<sdl::Bitmap> b = sdl::decodePicture(c.bytes, why);
+        if (*c.reason == 0) {
+            ASSERT_TRUE(b) << why;
+            EXPECT_EQ(b->width, 3);
+            EXPECT_EQ(b->at(2, 1), 0xFF0A141Eu);
+            continue;
+        }
+        EXPECT_FALSE(b);
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+        dir.write("case.png", c.bytes);
+        EXPECT_FALSE(sdl::loadPicture(dir.path / "case.png", why));
+        EXPECT_NE(why.find(c.reason), std::string::npos) << "the same from a file: " << why;
+    }
+}
+
 TEST(PictureFile, ASpriteWhosePictureIsRefusedIsReportedOnceAndDrawnAsItsStandIn) {
     sdltest::useOffscreenDrivers();
     TempDir sprites;
