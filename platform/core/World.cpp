@@ -5,8 +5,18 @@
 
 namespace platform {
 
+namespace {
+
+// Keeps the look stream apart from the game's while both follow the one world seed.
+constexpr uint64_t kLookSeedMix = 0x6c6f6f6b5f6d6978ULL;
+
+}  // namespace
+
 World::World(WorldConfig config)
-    : config_(std::move(config)), random_(config_.seed), resources_(config_.assetsRoot, log_) {}
+    : config_(std::move(config)),
+      random_(config_.seed),
+      lookRandom_(config_.seed ^ kLookSeedMix),
+      resources_(config_.assetsRoot, log_) {}
 
 World::~World() {
     // Coroutine frames go first: they may hold pointers into components.

@@ -54,7 +54,12 @@ class World {
     ~World();
 
     Log& log() { return log_; }
+    // The stream game logic draws from: a seed replays the same game.
     Random& random() { return random_; }
+    // A second stream for looks only (blinking eyes and the like), seeded from the world seed,
+    // so what a portrait does on screen never shifts the game's draws and two worlds with one
+    // seed still look alike.
+    Random& lookRandom() { return lookRandom_; }
     Resources& resources() { return resources_; }
     ComponentRegistry& registry() { return registry_; }
     Scheduler& scheduler() { return scheduler_; }
@@ -192,6 +197,7 @@ class World {
     WorldConfig config_;
     Log log_;
     Random random_;
+    Random lookRandom_;
     Resources resources_;
     ComponentRegistry registry_;
     Scheduler scheduler_;

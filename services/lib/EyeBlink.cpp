@@ -28,7 +28,7 @@ void EyeBlink::blinkEye() {
     }
     // One chain of blinks, even when the name is also sent from outside.
     cancelInvoke("blinkEye");
-    invoke("blinkEye", world().random().range(kMinDelay, kMaxDelay));
+    invoke("blinkEye", world().lookRandom().range(kMinDelay, kMaxDelay));
 }
 
 }  // namespace MyLib

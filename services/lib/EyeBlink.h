@@ -7,7 +7,8 @@
 namespace MyLib {
 
 // Blinking eyes: the eye's animation plays once on the first frame and then again after a
-// random 1 to 5 s each time.
+// random 1 to 5 s each time. The delays come from the world's look stream, so a portrait on
+// screen never shifts the game's own draws.
 class EyeBlink : public platform::Component {
   public:
     static constexpr float kMinDelay = 1.0f;

@@ -28,7 +28,7 @@ platform::Routine Mabataki::WaitForIt(platform::Ref<platform::SpriteAnimation> t
     if (platform::SpriteAnimation* anim = target.get()) {
         fBlinkTime = 0.0f;
         anim->setEnabled(false);
-        pause = world().random().range(kMinPause, kMaxPause);
+        pause = world().lookRandom().range(kMinPause, kMaxPause);
         world().log().info("rundum1:");
     }
     co_await platform::waitSeconds(pause);

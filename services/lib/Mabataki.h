@@ -8,7 +8,8 @@
 namespace MyLib {
 
 // The other blinking eyes: the eye animation runs for a while (0.9 s, or 12 s for a face sprite
-// whose name holds "2" or "3"), then pauses for a random 14 to 15 s, and so on.
+// whose name holds "2" or "3"), then pauses for a random 14 to 15 s (from the look stream, as
+// for EyeBlink), and so on.
 class Mabataki : public platform::Component {
   public:
     static constexpr float kBlinkThreshold = 0.9f;

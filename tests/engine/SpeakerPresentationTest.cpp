@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/SpeakerTable.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/SpriteAnimation.h"
+#include "services/lib/EyeBlink.h"
 
 using namespace platform;
 using Strings = std::vector<std::string>;
@@ -186,7 +189,18 @@ TEST(SpeakerPresentation, EveryPortraitTheTableCanPlaceHasItsTemplateWithAllPart
         ASSERT_NE(pose, nullptr) << n;
         EXPECT_FALSE(pose->getComponent<Sprite>()->enabled())
             << n << ": hidden until a pose is set";
-        EXPECT_NE(chara->find("FullBody/FaceCommon/Eye_Me"), nullptr) << n;
+        SceneObject* eye = chara->find("FullBody/FaceCommon/Eye_Me");
+        ASSERT_NE(eye, nullptr) << n;
+        // The eyes blink once and stop open: the animation's last frame is the open eye.
+        const std::string open = spriteName(eye);
+        const auto* blink = eye->getComponent<SpriteAnimation>();
+        ASSERT_TRUE(blink && eye->getComponent<MyLib::EyeBlink>()) << n << ": its eyes blink";
+        EXPECT_FALSE(blink->loop()) << n;
+        ASSERT_GE(blink->frameCount(), 3) << n;
+        EXPECT_EQ(blink->frameName(blink->frameCount() - 1), open) << n;
+        bool shut = false;
+        for (int i = 0; i < blink->frameCount(); ++i) shut |= blink->frameName(i) == open + "_shut";
+        EXPECT_TRUE(shut) << n << ": " << open;
     }
 }
 
@@ -266,6 +280,100 @@ TEST(SpeakerPresentation, APoseHidesTheBodyAndEyesAndPoseZeroBringsThemBack) {
     EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, false, false}));
     EXPECT_TRUE(s.strFaceName.empty() && s.strHandeName.empty() && s.strPoseName.empty());
     EXPECT_EQ(t.portraits(), Strings{"Chara4(Clone)"}) << "the portrait stays";
+}
+
+namespace {
+
+// A portrait's eye watched frame by frame on the test clock: when each blink first showed the
+// shut eye and when the open eye came back after it.
+struct EyeWatch {
+    SpeakerWorld& t;
+    Sprite* eye;
+    std::string open;
+    std::vector<double> shuts, reopens;
+    std::set<std::string> names;
+
+    EyeWatch(SpeakerWorld& world, Sprite* sprite)
+        : t(world), eye(sprite), open(sprite->spriteName()) {}
+    // `each` runs after every frame.
+    void watch(double seconds, const std::function<void()>& each = {}) {
+        std::string last = eye->spriteName();
+        const double end = t.w.time() + seconds;
+        while (t.w.time() < end - 1e-9) {
+            t.run.frame();
+            const std::string name = eye->spriteName();
+            names.insert(name);
+            if (name == open + "_shut" && last != name) shuts.push_back(t.w.time());
+            if (name == open && last != name && reopens.size() < shuts.size())
+                reopens.push_back(t.w.time());
+            last = name;
+            if (each) each();
+        }
+    }
+};
+
+}  // namespace
+
+// The real template on the fixed clock: a blink on the first frame, then one every 1 to 5 s,
+// each shut for a moment and open again before the next.
+TEST(SpeakerPresentation, APortraitsEyesBlinkShutAndOpenAgainEveryOneToFiveSeconds) {
+    SpeakerWorld t;
+    t.say({"1"});
+    Sprite* eye = t.charaSprite("FullBody/FaceCommon/Eye_Me");
+    ASSERT_TRUE(eye);
+    ASSERT_EQ(eye->spriteName(), "chara1_eye") << "open as it appears";
+    const double placed = t.w.time();
+    EyeWatch e(t, eye);
+    e.watch(40);
+
+    EXPECT_EQ(e.names, (std::set<std::string>{"chara1_eye", "chara1_eye_half", "chara1_eye_shut"}));
+    ASSERT_GE(e.shuts.size(), 8u) << "at most 5 s between blinks";
+    EXPECT_LE(e.shuts.front() - placed, 0.2) << "the first blink comes at once";
+    const double slack = 2 * GameTestWorld::kFrame;
+    for (size_t i = 0; i < e.shuts.size(); ++i) {
+        if (i > 0) {
+            const double gap = e.shuts[i] - e.shuts[i - 1];
+            EXPECT_GE(gap, MyLib::EyeBlink::kMinDelay - slack) << i;
+            EXPECT_LE(gap, MyLib::EyeBlink::kMaxDelay + slack) << i;
+        }
+        if (i + 1 < e.shuts.size() || e.reopens.size() == e.shuts.size()) {
+            ASSERT_LT(i, e.reopens.size()) << "open again after blink " << i;
+            EXPECT_GT(e.reopens[i] - e.shuts[i], GameTestWorld::kFrame) << "shut for a moment";
+            EXPECT_LT(e.reopens[i] - e.shuts[i], 0.3) << i;
+        }
+    }
+    EXPECT_TRUE(eye->enabled());
+    EXPECT_EQ(t.w.log().errorCount(), 0);
+}
+
+// setPose hides the eye and blinks only change its name, so a hidden eye stays hidden through
+// them; a face change leaves the eye's frames alone, and the eye's blinks leave the face alone.
+TEST(SpeakerPresentation, APoseKeepsTheEyesHiddenThroughBlinksAndFacesAndEyesKeepApart) {
+    SpeakerWorld t;
+    StgBase& s = *t.st();
+    t.say({"4"});
+    Sprite* eye = t.charaSprite("FullBody/FaceCommon/Eye_Me");
+    Sprite* face = t.charaSprite("FullBody/FaceCommon");
+    Sprite* pose = t.charaSprite("PoseCommon");
+    ASSERT_TRUE(eye && face && pose);
+    EyeWatch e(t, eye);
+
+    s.setPose("3");
+    bool posing = true;
+    e.watch(12, [&] {
+        posing &= !eye->enabled() && pose->enabled() && pose->spriteName() == "chara4_pose3";
+    });
+    EXPECT_TRUE(posing) << "the eye hidden and the pose shown on every frame";
+    const size_t hiddenBlinks = e.shuts.size();
+    EXPECT_GE(hiddenBlinks, 2u) << "the blinks go on unseen";
+
+    s.setPose("0");
+    s.setFace("5");
+    bool figure = true;
+    e.watch(12, [&] { figure &= eye->enabled() && face->spriteName() == "chara4_face05"; });
+    EXPECT_TRUE(figure) << "the eye shown and the face as set on every frame";
+    EXPECT_GE(e.shuts.size(), hiddenBlinks + 2) << "and on with the figure back";
+    EXPECT_EQ(e.names, (std::set<std::string>{"chara4_eye", "chara4_eye_half", "chara4_eye_shut"}));
 }
 
 TEST(SpeakerPresentation, TheEndOfEveryTalkPutsTheFirstVariantsBackEvenWithoutAFaceRowBetween) {

@@ -236,6 +236,24 @@ TEST(Random, SameSeedSameSequenceAndRangesHold) {
     EXPECT_EQ(a.range(5, 5), 5);
 }
 
+// Looks draw from their own stream: it follows the world seed, and using it leaves the game's
+// stream where it was.
+TEST(Random, TheWorldsLookStreamFollowsItsSeedApartFromTheGameStream) {
+    World a(WorldConfig{"assets", 7}), b(WorldConfig{"assets", 7}), other(WorldConfig{"assets", 8});
+    Random game(7);
+    bool differsFromGame = false, differsFromOtherSeed = false;
+    for (int i = 0; i < 20; ++i) {
+        const uint64_t look = a.lookRandom().next();
+        EXPECT_EQ(look, b.lookRandom().next()) << i;
+        differsFromGame |= look != game.next();
+        differsFromOtherSeed |= look != other.lookRandom().next();
+    }
+    EXPECT_TRUE(differsFromGame);
+    EXPECT_TRUE(differsFromOtherSeed);
+    Random fresh(7);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(a.random().next(), fresh.next()) << i;
+}
+
 TEST(Lifecycle, AnAwakeThatDeactivatesItsObjectHoldsBackTheOthersUntilActivation) {
     struct Hider : Component {
         void awake() override { gameObject().setActive(false); }

@@ -19,7 +19,7 @@ struct BlinkWorld {
     std::vector<double> starts;
     int lastIndex = -1;
 
-    BlinkWorld() {
+    explicit BlinkWorld(uint64_t seed = 1) : w(WorldConfig{"assets", seed}) {
         eye = w.createObject("Eye");
         eye->addComponent<Sprite>();
         anim = eye->addComponent<SpriteAnimation>();
@@ -68,6 +68,27 @@ TEST(EyeBlink, ABlinkSentByNameKeepsOneChainOfBlinks) {
     ASSERT_GT(t.starts.size(), manual + 2);
     for (size_t i = manual + 1; i < t.starts.size(); ++i)
         EXPECT_GE(t.starts[i] - t.starts[i - 1], EyeBlink::kMinDelay - 1e-6) << i;
+}
+
+// Blinks are looks: they must not move the stream seeded routes, the monkey tester and the
+// trial's gauge draw from, and one seed blinks alike everywhere.
+TEST(EyeBlink, BlinkingEyesLeaveTheGameStreamAloneAndOneSeedBlinksAlike) {
+    constexpr uint64_t kSeed = 11;
+    World plain(WorldConfig{"assets", kSeed});
+    headless::HeadlessRunner plainRun{plain, 0.1f};
+    BlinkWorld a(kSeed), b(kSeed), other(kSeed + 1);
+    std::vector<int> plainDraws, blinkingDraws;
+    for (int i = 0; i < 300; ++i) {
+        plainRun.frame();
+        for (BlinkWorld* t : {&a, &b, &other}) t->watch(0.1);
+        // Game logic draws each frame; the blinking world must hand out what the plain one does.
+        plainDraws.push_back(plain.random().range(0, 1000000));
+        blinkingDraws.push_back(a.w.random().range(0, 1000000));
+    }
+    EXPECT_EQ(blinkingDraws, plainDraws);
+    ASSERT_GE(a.starts.size(), 6u);
+    EXPECT_EQ(a.starts, b.starts) << "one seed, the same blinks, whatever the game draws";
+    EXPECT_NE(a.starts, other.starts) << "the blinks follow the seed";
 }
 
 TEST(EyeBlink, WithoutAnAnimationItDoesNoHarm) {

@@ -83,6 +83,8 @@ TEST(Mabataki, BlinksForItsThresholdThenPausesFourteenToFifteenSecondsOneAtATime
         }
     }
     EXPECT_LE(tl.pauseStarts.size() - tl.pauseEnds.size(), 1u);
+    EXPECT_EQ(t.w.random().next(), Random(1).next())
+        << "its pauses are drawn from the look stream: the game's stream is untouched";
 }
 
 TEST(Mabataki, AFaceSpriteNamedWithTwoOrThreeWaitsTwelveSeconds) {

@@ -22,6 +22,7 @@
 #include "platform/ui/UiTestSupport.h"
 #include "services/AppManager.h"
 #include "services/lib/BtnMng.h"
+#include "services/lib/EyeBlink.h"
 
 using namespace platform;
 using platform::sdl::DrawnWidget;
@@ -278,6 +279,16 @@ TEST(GameScreens, ClickingStartLeavesTheTitleForTheIntroCard) {
     expectNotBlank(*image);
 }
 
+// Pixels inside `r` that `keep` picks.
+template <class Pick>
+int countIn(const Image& image, const ScreenRect& r, Pick keep) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            n += keep(image.at(x, y)) ? 1 : 0;
+    return n;
+}
+
 TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
     ShotWindow g;
     ASSERT_TRUE(g.backend) << g.error;
@@ -316,6 +327,36 @@ TEST(GameScreens, ATalkLineTypesInTheTalkWindow) {
     EXPECT_GE(parts, 3u) << "body, face, eyes and hands";
     expectNoSpriteNameWritten(g.backend->lastDraw());
     expectEachWordOnce(g.backend->lastDraw());
+
+    // Her eyes are open between blinks (the first one came as she appeared); the next blink
+    // shuts them for a moment, plainly: no white of the eye is left, a dark lash line is drawn.
+    ASSERT_TRUE(g.stage->goChara);
+    SceneObject* eyeObject = g.stage->goChara->find("FullBody/FaceCommon/Eye_Me");
+    ASSERT_TRUE(eyeObject);
+    const std::string eyePath = pathOf(*eyeObject);
+    const DrawnWidget* open = g.backend->lastDraw().find(eyePath);
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->content, "chara1_eye");
+    const ScreenRect eyeBox = open->bounds;
+    auto white = [](Color32 c) { return c.r > 240 && c.g > 240 && c.b > 240; };
+    auto dark = [](Color32 c) { return c.r < 60 && c.g < 60 && c.b < 70; };
+    EXPECT_GT(countIn(*image, eyeBox, white), 50) << "the whites of open eyes";
+    auto* eye = eyeObject->getComponent<Sprite>();
+    for (double end = g.w().time() + MyLib::EyeBlink::kMaxDelay + 0.5;
+         eye->spriteName() != "chara1_eye_shut";)
+        ASSERT_TRUE(g.w().time() < end && g.backend->frame()) << "no blink within 5 s";
+    const auto blink = sdl::loadPng(g.shot("talk-blink.png"), error);
+    ASSERT_TRUE(blink) << error;
+    const DrawnWidget* shut = g.backend->lastDraw().find(eyePath);
+    ASSERT_TRUE(shut);
+    EXPECT_EQ(shut->content, "chara1_eye_shut");
+    EXPECT_TRUE(shut->fromLook);
+    EXPECT_EQ(countIn(*blink, eyeBox, white), 0) << "shut eyes show no white";
+    EXPECT_GT(countIn(*blink, eyeBox, dark), countIn(*image, eyeBox, dark) + 20)
+        << "a lash line across each shut eye";
+    const DrawnWidget* face = g.backend->lastDraw().find(pathOf(*eyeObject->parent()));
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->content, "chara1_face01") << "the face stays as it was";
 }
 
 // An item's card text lies on its zoom view, within the canvas: a card picked up in stage 1.
