@@ -9,6 +9,7 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
 #include "services/AppManager.h"
+#include "services/SpriteNames.h"
 
 namespace {
 
@@ -16,9 +17,8 @@ constexpr const char* kPopUpMenu = "Title/PopUpStgMenu";
 constexpr const char* kHelp = "Help/Help";
 constexpr const char* kHelpNext = "HelpNext";
 constexpr const char* kHelpReset = "HelpReset";
-constexpr const char* kHelpPagePrefix = "help";
 constexpr int kFirstHelpPage = 1;
-constexpr int kLastHelpPage = 3;
+constexpr int kLastHelpPage = SpriteName::kHelpPages;
 
 }  // namespace
 
@@ -84,7 +84,7 @@ void StgBase::setNextHelp(const Args& strArrArg) {
         }
     }
     if (platform::Sprite* picture = goHelp ? goHelp->getComponent<platform::Sprite>() : nullptr)
-        picture->setSpriteName(kHelpPagePrefix + std::to_string(iHelpCounter));
+        picture->setSpriteName(SpriteName::kHelpPagePrefix + std::to_string(iHelpCounter));
 }
 
 void StgBase::resetHelp() {

@@ -14,6 +14,7 @@
 #include "platform/ui/Sprite.h"
 #include "services/AdsManager.h"
 #include "services/PPManager.h"
+#include "services/SpriteNames.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr const char* kCompletionPopUpClone = "OrvidAdsPopUpComp(Clone)";
 constexpr const char* kGrayScreenClone = "GrayScreen(Clone)";
 constexpr const char* kVideoButton = "btn";
 constexpr const char* kCloseButton = "batubutton";
-constexpr const char* kVideoButtonOn = "Button_CM";
-constexpr const char* kVideoButtonOff = "Button_CM_off";
 
 constexpr float kOfferDelaySeconds = 3.0f;
 // Retries of the pop-up's buttons and of the resumed stage's offer while a line still types.
@@ -134,12 +133,12 @@ void StgBase::setCmButtonCont() {
     // While a line types, declining would start the game-over talk into a line that only
     // hurries, and the game over would be lost: the close button waits for the line.
     if (isTyping()) {
-        setSpriteName(popUp->findChild(kVideoButton), kVideoButtonOff);
+        setSpriteName(popUp->findChild(kVideoButton), SpriteName::kVideoButtonOff);
         setButtonShown(popUp->findChild(kCloseButton), false);
         invoke("setCmButtonCont", kRetrySeconds);
         return;
     }
-    setSpriteName(popUp->findChild(kVideoButton), kVideoButtonOn);
+    setSpriteName(popUp->findChild(kVideoButton), SpriteName::kVideoButtonOn);
     setButtonShown(popUp->findChild(kCloseButton), true);
 }
 

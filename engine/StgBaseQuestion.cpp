@@ -10,6 +10,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiCamera.h"
+#include "services/SpriteNames.h"
 
 namespace {
 
@@ -18,7 +19,6 @@ constexpr const char* kBlackScreen = "Common/BlackScreen";
 constexpr const char* kMarkerName = "Circle";
 constexpr const char* kOkButtonTag = "Tap";
 constexpr const char* kTitleTag = "WrongPointTitle";
-constexpr const char* kOkSprite = "Button_OK";
 
 // A tap on the picture off the contradiction: the miss the OK button would confirm.
 constexpr float kWrongPointDownPower = -0.05f;
@@ -105,7 +105,7 @@ void StgBase::setWrongMode() {
     fDownPower = kWrongPointDownPower;
     setWrongUseObj();
     setCollider(goWrongModeTap.get(), true);
-    if (platform::Sprite* ok = uisWrongModeOkButton.get()) ok->setSpriteName(kOkSprite);
+    if (platform::Sprite* ok = uisWrongModeOkButton.get()) ok->setSpriteName(SpriteName::kOkButton);
     setButtonColorGray();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "services/SpriteNames.h"
 
 namespace platform {
 class Sprite;
@@ -15,7 +16,7 @@ class GameResultManager : public platform::Component {
     static constexpr float kLeaveSeconds = 1.0f;
     static constexpr float kJingleVolume = 0.3f;
     static constexpr float kSoundVolume = 1.0f;
-    static constexpr const char* kCardPrefix = "start_";
+    static constexpr const char* kCardPrefix = SpriteName::kStageCardPrefix;
 
     platform::ObjRef goBtoomObj;
     platform::ObjRef goMiddleObj;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Object.h"
+#include "services/SpriteNames.h"
 
 namespace platform {
 class Sprite;
@@ -16,7 +17,7 @@ class GameStartManager : public platform::Component {
     static constexpr float kJingleFadeSeconds = 1.0f;
     static constexpr float kJingleVolume = 0.3f;
     static constexpr float kSoundVolume = 1.0f;
-    static constexpr const char* kCardPrefix = "start_";
+    static constexpr const char* kCardPrefix = SpriteName::kStageCardPrefix;
 
     platform::ObjRef goBtoomObj;
     platform::ObjRef goMiddleObj;  // a second layer the scene data may use

@@ -25,8 +25,6 @@ constexpr const char* kStageSelect = "Title/PopUpContinue";
 constexpr const char* kHelpPage = "Help/HelpMain";
 constexpr const char* kGrayScreen = "Common/GrayScreen";
 
-constexpr const char* kClearedLogo = "top_clear";
-constexpr const char* kHelpSpritePrefix = "help";
 constexpr int kAllCleared = 9;
 
 void setSpriteEnabled(platform::SceneObject* o, bool enabled) {
@@ -98,7 +96,7 @@ void TitleManager::start() {
     PPManager* pp = PPManager::instance();
     if (pp && pp->iClearStgNum == kAllCleared && goTitleLogo) {
         if (auto* logo = goTitleLogo->getComponent<platform::Sprite>())
-            logo->setSpriteName(kClearedLogo);
+            logo->setSpriteName(SpriteName::kClearedLogo);
     }
     SceneFlow::registerSound(kMusic, enumSoundType::BGM, kMusicVolume, true);
     SceneFlow::registerSound(kStartSound, enumSoundType::SE, kSoundVolume, false);
@@ -312,7 +310,7 @@ void TitleManager::setNextHelp(const platform::Args& strArrArg) {
     }
     if (goHelp)
         if (auto* sprite = goHelp->getComponent<platform::Sprite>())
-            sprite->setSpriteName(kHelpSpritePrefix + std::to_string(iHelpCounter));
+            sprite->setSpriteName(SpriteName::kHelpPagePrefix + std::to_string(iHelpCounter));
 }
 
 void TitleManager::resetHelp() {

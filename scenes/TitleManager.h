@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Object.h"
+#include "services/SpriteNames.h"
 
 // The title scene's manager (on the object named and tagged "SceneManager"): the start button
 // that continues or begins the game, the stage select with its locks, the title menu and the
@@ -11,7 +12,7 @@
 class TitleManager : public platform::Component {
   public:
     static constexpr int kStageButtons = 9;
-    static constexpr int kHelpPages = 3;
+    static constexpr int kHelpPages = SpriteName::kHelpPages;
     static constexpr float kDefaultBtnWait = 0.21f;  // the pop-up openers' debounce
     static constexpr float kLeaveDelay = 1.0f;       // the start sound and the button's pop
     static constexpr float kSelectFadeSeconds = 1.0f;

@@ -5,12 +5,13 @@
 #include "platform/ui/Sprite.h"
 #include "services/AudioManager.h"
 #include "services/PPManager.h"
+#include "services/SpriteNames.h"
 
 platform::Ref<AppManager> AppManager::AppManagerInstance;
 
 namespace {
-constexpr std::string_view kVibeOn = "vibe_on";
-constexpr std::string_view kVibeOff = "vibe_off";
+constexpr std::string_view kVibeOn = SpriteName::kVibeOn;
+constexpr std::string_view kVibeOff = SpriteName::kVibeOff;
 
 platform::Sprite* vibeSprite(platform::World& w) {
     platform::SceneObject* vibe = w.find("vibe");

@@ -5,6 +5,7 @@
 #include "platform/ui/BoxCollider.h"
 #include "platform/ui/Sprite.h"
 #include "services/AudioManager.h"
+#include "services/SpriteNames.h"
 
 platform::Ref<SocialManager> SocialManager::SocialManagerInstance;
 
@@ -13,8 +14,6 @@ constexpr const char* kButtonSound = "button";
 constexpr const char* kReviewPopUp = "Review";
 constexpr const char* kReviewButton = "btn";
 constexpr const char* kReviewText = "moji";
-constexpr const char* kReviewButtonUsed = "Button_review_off";
-constexpr const char* kReviewTextUsed = "Text_review2";
 
 void playButton() {
     if (AudioManager* audio = AudioManager::instance()) audio->_Play(kButtonSound);
@@ -82,11 +81,11 @@ void SocialManager::EndingReview() {
     if (!goReviewAfter) return;
     // Used once: the button shows its spent face and takes no more taps.
     if (platform::SceneObject* btn = goReviewAfter->findChild(kReviewButton)) {
-        setSprite(btn, kReviewButtonUsed);
+        setSprite(btn, SpriteName::kReviewButtonUsed);
         if (auto* collider = btn->getComponent<platform::BoxCollider>())
             collider->setEnabled(false);
     }
-    setSprite(goReviewAfter->findChild(kReviewText), kReviewTextUsed);
+    setSprite(goReviewAfter->findChild(kReviewText), SpriteName::kReviewTextUsed);
 }
 
 void SocialManager::openUrl(const std::string& url) {

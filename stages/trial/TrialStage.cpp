@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Sprite.h"
 #include "services/PPManager.h"
+#include "services/SpriteNames.h"
 
 namespace {
 
@@ -281,7 +282,7 @@ void TrialStage::setWrongModeTrue() {
     setWrongUseObj();
     setWrongModePos();
     if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
-        ok->setSpriteName("Button_OK");
+        ok->setSpriteName(SpriteName::kOkButton);
         ok->setEnabled(true);
     }
     if (platform::SceneObject* tap = goWrongModeTap.get())
@@ -298,7 +299,7 @@ void TrialStage::setWrongModeTrue() {
 void TrialStage::setWrongModeAnsOpt() {
     fDownPower = traits.wrongMode.missPower;
     if (platform::Sprite* ok = uisWrongModeOkButton.get()) {
-        ok->setSpriteName("Button_OK_off");
+        ok->setSpriteName(SpriteName::kOkButtonOff);
         ok->setEnabled(false);
     }
     if (platform::SceneObject* tap = goWrongModeTap.get())

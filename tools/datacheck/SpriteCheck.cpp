@@ -9,6 +9,7 @@
 #include "platform/backend/sdl/LookBook.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
+#include "services/SpriteNames.h"
 #include "tools/datacheck/BindingCheck.h"
 #include "tools/datacheck/TableCheck.h"
 
@@ -20,30 +21,6 @@ namespace col = ScriptColumn;
 
 constexpr std::string_view kPortraitTemplate = "Chara/Chara";
 constexpr std::string_view kStageTable = "CSV/stg";
-// The card a stage opens and closes with: "start_" + its number (GameStartManager,
-// GameResultManager).
-constexpr std::string_view kStageCard = "start_";
-// The help's pages, "help1" .. "help3", in the title and in a stage.
-constexpr std::string_view kHelpPage = "help";
-constexpr int kHelpPages = 3;
-
-// Names the code switches a sprite to, and where.
-struct Switch {
-    std::string_view name;
-    std::string_view where;
-};
-constexpr std::array kSwitches{
-    Switch{"Button_CM", "the power pop-up's video button, offered"},
-    Switch{"Button_CM_off", "the power pop-up's video button, not offered"},
-    Switch{"Button_OK", "wrong mode's and the trial's OK button"},
-    Switch{"Button_OK_off", "the trial's OK button, not yet usable"},
-    Switch{"top_clear", "the title's logo once the game is cleared"},
-    Switch{"vibe_on", "the vibration switch, on"},
-    Switch{"vibe_off", "the vibration switch, off"},
-    Switch{"Button_review_off", "the review button, used"},
-    Switch{"Text_review2", "the review text, used"},
-};
-
 // A portrait part: the object it is on, the digits the engine replaces, and its name when
 // the portrait comes back (empty: none).
 struct Part {
@@ -205,14 +182,15 @@ std::vector<SpriteUse> tableSprites(const MyLib::CsvGrid& grid, std::string_view
 
 std::vector<SpriteUse> codeSprites(const std::vector<std::string>& scriptTables) {
     std::vector<SpriteUse> out;
-    out.reserve(kSwitches.size() + kHelpPages + scriptTables.size());
-    for (const Switch& s : kSwitches)
+    out.reserve(SpriteName::kSwitched.size() + SpriteName::kHelpPages + scriptTables.size());
+    for (const SpriteName::Switched& s : SpriteName::kSwitched)
         out.push_back({std::string(s.name), "code", std::string(s.where)});
-    for (int page = 1; page <= kHelpPages; ++page)
-        out.push_back({std::string(kHelpPage) + std::to_string(page), "code", "the help's page"});
+    for (int page = 1; page <= SpriteName::kHelpPages; ++page)
+        out.push_back(
+            {SpriteName::kHelpPagePrefix + std::to_string(page), "code", "the help's page"});
     for (const std::string& table : scriptTables)
         if (table.starts_with(kStageTable))
-            out.push_back({std::string(kStageCard) + table.substr(kStageTable.size()), "code",
+            out.push_back({SpriteName::kStageCardPrefix + table.substr(kStageTable.size()), "code",
                            "the card of stage " + table.substr(kStageTable.size())});
     return out;
 }
