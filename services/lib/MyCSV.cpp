@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -418,6 +419,15 @@ struct Avx2 {
 };
 #endif
 
+// Where the reader writes the grid: room for `rows` rows of cells (and kSpareCells), and the
+// copy of the text.
+template <class Span>
+struct Room {
+    Span* cells;
+    char* out;
+    size_t rows;
+};
+
 // A window's lists (see kWindowBlocks); each holds kListCapacity entries.
 struct Lists {
     uint32_t* sep;
@@ -619,9 +629,11 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
 
 // Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
 // a cell is its value's offset and length and most values cost no copy; a value with doubled
-// quotes is reduced in place, into its own stretch of the buffer. `cells` has rows * width +
-// kSpareCells entries: the spare ones take writes meant for no cell, and every row's writes
-// past its end are overwritten by the next row.
+// quotes is reduced in place, into its own stretch of the buffer. The cells have room for
+// `room.rows` rows and kSpareCells more: the spare ones take writes meant for no cell, and
+// every row's writes past its end are overwritten by the next row. `grow` makes more room
+// for the rows from `a` on when those a window ends do not fit. Reads every row up to the LF at
+// `last` and returns their number.
 //
 // A row with nothing odd has its values between its commas and its line end, each comma
 // ending one; at CR LF the pattern also gives an empty value at the CR. The line's last value
@@ -630,16 +642,20 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
 // last comma is dropped too.
 //
 // Templated on the grid's private span type, which only the reader may name.
-template <class Isa, class Span, class OnWideRow>
-MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t rows, size_t width,
-                        Span* const cells, char* const out, uint32_t* const listBuf,
-                        OnWideRow&& onWideRow) {
+template <class Isa, class Span, class Grow, class OnWideRow>
+MYCSV_HOT size_t fillRows(const char* const begin, const char* const end, const char* const last,
+                          size_t width, Room<Span>& room, Grow&& grow, uint32_t* const listBuf,
+                          OnWideRow&& onWideRow) {
     Lists lists{listBuf, listBuf + kListCapacity, listBuf + 2 * kListCapacity, 0};
     const char* a = begin;  // the next row's first byte
-    Span* row = cells;
+    size_t r = 0;
     size_t copied = 0;
-    for (size_t r = 0; r < rows;) {
-        listMarks<Isa>(begin, end, a, out, copied, lists);
+    while (a <= last) {
+        listMarks<Isa>(begin, end, a, room.out, copied, lists);
+        if (r + std::max<size_t>(lists.rows, 1) > room.rows) [[unlikely]]
+            grow(a, r, copied);
+        char* const out = room.out;
+        Span* row = room.cells + r * width;
         if (lists.rows == 0) [[unlikely]] {
             // A row longer than a window. Its text is copied first, up to a block's end, as
             // its values may be reduced in place.
@@ -652,7 +668,6 @@ MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t r
             a = slowRow(begin, end, a, width, row, out, fields);
             if (fields > width) onWideRow(r, fields);
             ++r;
-            row += width;
             continue;
         }
         const uint32_t* odd = lists.odd;
@@ -667,6 +682,7 @@ MYCSV_HOT void fillRows(const char* const begin, const char* const end, size_t r
         }
         a = begin + lists.sep[prev] + 1;
     }
+    return r;
 }
 
 // Line feeds in [p, end): each byte lane counts its matches, summed before a lane could wrap.
@@ -728,13 +744,11 @@ __attribute__((target(MYCSV_AVX2_TARGET))) size_t countLineFeedsAvx2(const char*
 }
 
 // Flattened: every call in it is inlined, so the vector steps land in code built for them.
-template <class Span, class OnWideRow>
-__attribute__((target(MYCSV_AVX2_TARGET), flatten)) void fillRowsAvx2(const char* begin,
-                                                                      const char* end, size_t rows,
-                                                                      size_t width, Span* cells,
-                                                                      char* out, uint32_t* listBuf,
-                                                                      OnWideRow&& onWideRow) {
-    fillRows<Avx2>(begin, end, rows, width, cells, out, listBuf, onWideRow);
+template <class Span, class Grow, class OnWideRow>
+__attribute__((target(MYCSV_AVX2_TARGET), flatten)) size_t fillRowsAvx2(
+    const char* begin, const char* end, const char* last, size_t width, Room<Span>& room,
+    Grow&& grow, uint32_t* listBuf, OnWideRow&& onWideRow) {
+    return fillRows<Avx2>(begin, end, last, width, room, grow, listBuf, onWideRow);
 }
 #endif
 
@@ -745,19 +759,18 @@ size_t lineFeeds(const char* p, const char* end) {
     return countLineFeeds(p, end);
 }
 
-template <class Span, class OnWideRow>
-void readRows(const char* begin, const char* end, size_t rows, size_t width, Span* cells, char* out,
-              OnWideRow&& onWideRow) {
-    if (rows == 0) return;
+template <class Span, class Grow, class OnWideRow>
+size_t readRows(const char* begin, const char* end, const char* last, size_t width,
+                Room<Span>& room, Grow&& grow, OnWideRow&& onWideRow) {
     // Kept per thread: tables are loaded often, and the lists would otherwise be allocated
     // and cleared each time. They are read a few entries past what the first pass wrote;
     // zeroed once, those entries are never unset memory.
     thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
 #if defined(MYCSV_AVX2_TARGET)
     if (hasAvx2())
-        return fillRowsAvx2(begin, end, rows, width, cells, out, listBuf.get(), onWideRow);
+        return fillRowsAvx2(begin, end, last, width, room, grow, listBuf.get(), onWideRow);
 #endif
-    fillRows<Portable>(begin, end, rows, width, cells, out, listBuf.get(), onWideRow);
+    return fillRows<Portable>(begin, end, last, width, room, grow, listBuf.get(), onWideRow);
 }
 
 std::string tableLabel(std::string_view tableName) {
@@ -901,8 +914,6 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
     const char* const begin = text.data();
     const char* const end = begin + text.size();
 
-    const size_t rows = lineFeeds(begin, end);
-
     const size_t headerValues = countValues(begin, end);
     size_t width = 0;
     if (headerValues == 0) {
@@ -911,33 +922,78 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         width = headerValues - 1;
     }
 
-    if (rows > static_cast<size_t>(INT_MAX) || width > static_cast<size_t>(INT_MAX) ||
-        (width != 0 && rows > kMaxCells / width)) {
-        error(" is too large (" + std::to_string(rows) + " rows x " + std::to_string(width) +
-              " columns); not loaded");
+    // Every row ends at an LF, so a text this small cannot hold too many cells, and its rows
+    // are counted while they are read: a pass of its own over the text would cost a tenth of
+    // the reading. A larger one is counted first, so one with too many cells is refused before
+    // anything is allocated.
+    const bool mayBeTooLarge = text.size() > static_cast<size_t>(INT_MAX) ||
+                               (width != 0 && text.size() > kMaxCells / width);
+    size_t rows = 0;
+    if (mayBeTooLarge) {
+        rows = lineFeeds(begin, end);
+        if (rows > static_cast<size_t>(INT_MAX) || width > static_cast<size_t>(INT_MAX) ||
+            (width != 0 && rows > kMaxCells / width)) {
+            error(" is too large (" + std::to_string(rows) + " rows x " + std::to_string(width) +
+                  " columns); not loaded");
+            return grid;
+        }
+    }
+
+    const size_t lastLf = text.rfind('\n');
+    const size_t tail = lastLf == std::string_view::npos ? text.size() : text.size() - lastLf - 1;
+    // Rows end at a line feed, so a last line without one is not read. Said aloud: an editor
+    // that drops the final line end would otherwise lose that row unnoticed.
+    auto warnTail = [&](size_t rowsRead) {
+        if (tail != 0 && log != nullptr)
+            log->warning(tableLabel(tableName) + " has no line end after its last line (row " +
+                         std::to_string(rowsRead) + ", " + std::to_string(tail) +
+                         " bytes); that line is not read");
+    };
+    grid.cols_ = static_cast<int>(width);
+    if (lastLf == std::string_view::npos) {
+        warnTail(0);
         return grid;
     }
 
-    // Rows end at a line feed, so a last line without one is not read. Said aloud: an editor
-    // that drops the final line end would otherwise lose that row unnoticed.
-    const size_t lastLf = rows == 0 ? std::string_view::npos : text.rfind('\n');
-    const size_t tail = lastLf == std::string_view::npos ? text.size() : text.size() - lastLf - 1;
-    if (tail != 0 && log != nullptr)
-        log->warning(tableLabel(tableName) + " has no line end after its last line (row " +
-                     std::to_string(rows) + ", " + std::to_string(tail) +
-                     " bytes); that line is not read");
+    // Room for the rows the text's start suggests, with some to spare; a table whose later
+    // rows are shorter gets more as it is read. Every cell is written by fillRows. Cells view
+    // into the copy of the text; nothing from the last LF on belongs to a cell.
+    size_t roomRows = rows;
+    if (!mayBeTooLarge) {
+        constexpr size_t kSample = size_t{64} << 10;
+        const size_t sample = std::min(text.size(), kSample);
+        const size_t inSample = lineFeeds(begin, begin + sample);
+        roomRows = sample == text.size()
+                       ? inSample
+                       : std::min(lastLf + 1, inSample * text.size() / sample + inSample / 8 + 16);
+    }
+    const size_t textCapacity = roundToBlock(text.size());
+    grid.allocate(roomRows * width + kSpareCells, lastLf, textCapacity);
+    Room<CsvGrid::Span> room{grid.buf_.get(), grid.text(), roomRows};
+    // Counts the rows left, so a table grows at most once.
+    auto grow = [&](const char* from, size_t rowsDone, size_t copied) {
+        const size_t more = rowsDone + lineFeeds(from, end);
+        CsvGrid bigger;
+        bigger.allocate(more * width + kSpareCells, lastLf, textCapacity);
+        std::memcpy(bigger.buf_.get(), grid.buf_.get(), rowsDone * width * sizeof(CsvGrid::Span));
+        std::memcpy(bigger.text(), grid.text(), copied);
+        grid.slots_ = bigger.slots_;
+        grid.buf_ = std::move(bigger.buf_);
+        room = {grid.buf_.get(), grid.text(), more};
+    };
 
-    grid.rows_ = static_cast<int>(rows);
-    grid.cols_ = static_cast<int>(width);
-    // Every cell is written by fillRows. Cells view into the copy of the text; nothing from
-    // the last LF on belongs to a cell.
-    if (rows == 0) return grid;
-    grid.allocate(rows * width + kSpareCells, lastLf, roundToBlock(text.size()));
-
-    readRows(begin, end, rows, width, grid.buf_.get(), grid.text(), [&](size_t r, size_t fields) {
+    // Kept until the rows are counted, to be said after the line-end warning that names
+    // their number.
+    std::vector<std::pair<size_t, size_t>> wideRows;
+    const size_t read =
+        readRows(begin, end, begin + lastLf, width, room, grow, [&](size_t r, size_t fields) {
+            if (log != nullptr) wideRows.emplace_back(r, fields);
+        });
+    grid.rows_ = static_cast<int>(read);
+    warnTail(read);
+    for (const auto& [r, fields] : wideRows)
         error(" row " + std::to_string(r) + " has " + std::to_string(fields) +
               " fields, header has " + std::to_string(width) + "; dropped the extra fields");
-    });
     return grid;
 }
 

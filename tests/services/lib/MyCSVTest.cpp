@@ -414,4 +414,28 @@ TEST(MyCSV, GridAgreesWithItsLinesOnLongText) {
     }
 }
 
+// The grid is sized from the text's start. A table whose rows turn short further on holds
+// more rows than that start suggests; every one is still read, and what is said about them
+// keeps its order: the missing line end first, then the wide rows.
+TEST(MyCSV, TableWhoseRowsTurnShortReadsEveryRow) {
+    std::string text = "A,B,C\r\n";
+    while (text.size() < 80000) text += std::string(3000, 'x') + ",1,\"2,3\"\r\n";
+    const int longRows = 27;
+    for (int r = 0; r < 40000; ++r) text += r == 39990 ? "1,2,3,4,5\r\n" : "a,\"b\",c\r\n";
+    text += "tail";
+    int width = 0;
+    const std::vector<Row> expected = gridFromLines(text, width);
+    platform::Log log;
+    const CsvGrid g = MyCSV::SplitCsvGrid(text, &log, "talk/long");
+    ASSERT_EQ(g.rows(), 1 + longRows + 40000);
+    ASSERT_EQ(g.cols(), 3);
+    EXPECT_EQ(cellsOf(g), expected);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].level, platform::LogLevel::Warning);
+    EXPECT_NE(log.lines()[0].text.find("row 40028, 4 bytes"), std::string::npos)
+        << log.lines()[0].text;
+    EXPECT_NE(log.lines()[1].text.find("row 40018 has 5 fields"), std::string::npos)
+        << log.lines()[1].text;
+}
+
 }  // namespace
