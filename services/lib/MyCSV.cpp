@@ -328,6 +328,19 @@ constexpr BitIndex makeBitIndex() {
 
 alignas(64) constexpr BitIndex kBitIndex = makeBitIndex();
 
+// How far each byte value's entries move a list's end, in bytes.
+struct BitBytes {
+    uint64_t of[256];
+};
+
+constexpr BitBytes makeBitBytes() {
+    BitBytes t{};
+    for (unsigned b = 0; b < 256; ++b) t.of[b] = 4 * static_cast<uint64_t>(std::popcount(b));
+    return t;
+}
+
+alignas(64) constexpr BitBytes kBitBytes = makeBitBytes();
+
 #define MYCSV_AVX2_TARGET "avx2,bmi,bmi2,popcnt"
 // Not forced inline: the templates that call these carry no target of their own. The one
 // function built for the target takes them all in (see fillRowsAvx2).
@@ -375,16 +388,26 @@ struct Avx2 {
     MYCSV_AVX2 static uint32_t* appendBits(uint32_t* out, uint32_t base, uint64_t bits) {
         __m256i at = _mm256_set1_epi32(static_cast<int>(base));
         const __m256i eight = _mm256_set1_epi32(8);
+        // The mask's bytes are read back from memory: a load per byte costs less than
+        // shifting and masking each out of the register, and both tables take them as
+        // indices as they are.
+        alignas(8) uint8_t bytes[8];
+        std::memcpy(bytes, &bits, sizeof bytes);
+        asm("" : "+m"(bytes));
+        auto* o = reinterpret_cast<char*>(out);
 #pragma GCC unroll 8
         for (int k = 0; k < 8; ++k) {
-            const auto b = static_cast<unsigned>(bits >> (8 * k)) & 0xFFu;
+            const unsigned b = bytes[k];
             const __m256i v = _mm256_cvtepu8_epi32(
                 _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kBitIndex.at[b])));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi32(v, at));
-            out += std::popcount(b);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_add_epi32(v, at));
+            o += kBitBytes.of[b];
             at = _mm256_add_epi32(at, eight);
+            // Kept a running sum: left alone, the compiler makes each block's eight offsets
+            // anew from constants.
+            asm("" : "+x"(at));
         }
-        return out;
+        return reinterpret_cast<uint32_t*>(o);
     }
 
     template <class Span>
@@ -440,6 +463,59 @@ constexpr size_t roundToBlock(size_t n) {
     return (n + 63) & ~size_t{63};
 }
 
+// The lists' write positions while a window's blocks are read.
+struct ListEnds {
+    uint32_t* sep;
+    uint32_t* rowSep;
+    uint32_t* odd;
+};
+
+// One block's marks into the lists. `from` leaves out the bytes before a row's start (only
+// in a window's first block); `copy` says the block is not yet in the grid's text.
+template <class Isa>
+MYCSV_HOT void listBlock(const char* src, uint32_t at, uint64_t from, bool copy, char* const out,
+                         const uint32_t* const sep0, ListEnds& e) {
+    const Marks m = Isa::marks(src);
+    if (copy) Isa::copyBlock(out + at, src);
+    const uint64_t seps = (m.comma | m.lf) & from;
+    const uint64_t lf = m.lf & from;
+    // A CR is ordinary only right before an LF. One in a block's last byte is taken as
+    // odd whatever follows: the general way reads it right, and looking into the next
+    // block would cost every block for the rare row that ends there.
+    const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
+
+    // Where each LF stands in `sep`: the entries before this block plus this block's
+    // entries below it. Two are written whatever their number, as in appendBits.
+    const auto first = static_cast<uint32_t>(e.sep - sep0);
+    const auto lfs = static_cast<size_t>(std::popcount(lf));
+    uint64_t l = lf;
+    for (size_t i = 0; i < 2; ++i) {
+        e.rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+        l &= l - 1;
+    }
+    for (size_t i = 2; i < lfs; ++i) {
+        e.rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+        l &= l - 1;
+    }
+    e.rowSep += lfs;
+    e.sep = Isa::appendBits(e.sep, at, seps);
+    // One branch per block with quotes, not one per quote.
+    if (odds != 0) [[unlikely]] {
+        // Few: a quoted value has two. Two are written whatever their number.
+        uint64_t o = odds;
+        e.odd[0] = at + static_cast<uint32_t>(std::countr_zero(o));
+        o &= o - 1;
+        e.odd[1] = at + static_cast<uint32_t>(std::countr_zero(o));
+        o &= o - 1;
+        uint32_t* const oddEnd = e.odd + std::popcount(odds);
+        for (uint32_t* p = e.odd + 2; p < oddEnd; ++p) {
+            *p = at + static_cast<uint32_t>(std::countr_zero(o));
+            o &= o - 1;
+        }
+        e.odd = oddEnd;
+    }
+}
+
 // The first pass over the blocks from the one holding `a` (a row's first byte) to the
 // window's end. Bytes before `a` are left out; sep[0] is the offset just before `a`, so every
 // row's cells lie between entries. The blocks from `copied` on are also copied to the grid's
@@ -454,52 +530,32 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
     const char* const stop = end - base > static_cast<std::ptrdiff_t>(64 * kWindowBlocks)
                                  ? base + 64 * kWindowBlocks
                                  : end;
-    uint64_t from = ~uint64_t{0} << (offset & 63);
     lists.sep[0] = static_cast<uint32_t>(offset) - 1;  // wraps to the top for the first row
-    uint32_t* sep = lists.sep + 1;
-    uint32_t* rowSep = lists.rowSep;
-    uint32_t* odd = lists.odd;
-    for (; base < stop; base += 64, from = ~uint64_t{0}) {
-        alignas(32) char tail[64];
-        const char* src = base;
-        const bool full = end - base >= 64;
-        if (!full) [[unlikely]] {
-            // Zero bytes are no marks.
-            std::memset(tail, 0, sizeof tail);
-            std::memcpy(tail, base, static_cast<size_t>(end - base));
-            src = tail;
-        }
-        const Marks m = Isa::marks(src);
+    ListEnds e{lists.sep + 1, lists.rowSep, lists.odd};
+    // The blocks wholly inside the text go the short way: only the window's first block may
+    // start before the row, and only the text's last block is short.
+    const char* const fullStop = base + ((stop - base) & ~std::ptrdiff_t{63});
+    uint64_t from = ~uint64_t{0} << (offset & 63);
+    if (base < fullStop) {
         const auto at = static_cast<uint32_t>(base - begin);
-        if (at >= copied) Isa::copyBlock(out + at, src);
-        const uint64_t seps = (m.comma | m.lf) & from;
-        const uint64_t lf = m.lf & from;
-        // A CR is ordinary only right before an LF. One in a block's last byte is taken as
-        // odd whatever follows: the general way reads it right, and looking into the next
-        // block would cost every block for the rare row that ends there.
-        const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
-
-        // Where each LF stands in `sep`: the entries before this block plus this block's
-        // entries below it. Two are written whatever their number, as in appendBits.
-        const auto first = static_cast<uint32_t>(sep - lists.sep);
-        const auto lfs = static_cast<size_t>(std::popcount(lf));
-        uint64_t l = lf;
-        for (size_t i = 0; i < 2; ++i) {
-            rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
-            l &= l - 1;
+        listBlock<Isa>(base, at, from, at >= copied, out, lists.sep, e);
+        base += 64;
+        from = ~uint64_t{0};
+        for (; base < fullStop; base += 64) {
+            const auto at2 = static_cast<uint32_t>(base - begin);
+            listBlock<Isa>(base, at2, ~uint64_t{0}, at2 >= copied, out, lists.sep, e);
         }
-        for (size_t i = 2; i < lfs; ++i) {
-            rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
-            l &= l - 1;
-        }
-        rowSep += lfs;
-        sep = Isa::appendBits(sep, at, seps);
-        // One branch per block with quotes, not one per quote.
-        if (odds != 0) [[unlikely]]
-            odd = Isa::appendBits(odd, at, odds);
     }
-    *odd = kNoMark;
-    lists.rows = static_cast<size_t>(rowSep - lists.rowSep);
+    if (base < stop) [[unlikely]] {
+        // The text's last bytes, short of a block. Zero bytes are no marks.
+        alignas(32) char tail[64];
+        std::memset(tail, 0, sizeof tail);
+        std::memcpy(tail, base, static_cast<size_t>(stop - base));
+        const auto at = static_cast<uint32_t>(base - begin);
+        listBlock<Isa>(tail, at, from, at >= copied, out, lists.sep, e);
+    }
+    *e.odd = kNoMark;
+    lists.rows = static_cast<size_t>(e.rowSep - lists.rowSep);
     copied = std::max(copied, roundToBlock(static_cast<size_t>(stop - begin)));
 }
 
@@ -590,6 +646,29 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
             seen += before;
             s += before;
             const uint32_t valueAt = s[0] + 1;  // wraps to 0 before the first row
+            {
+                // A quoted value that opens the value and closes right before a comma, read
+                // from the marks alone: its quotes are the odd marks, pairs next to each other.
+                const uint32_t q = *odd;
+                uint32_t c = odd[1];
+                size_t i = 1;
+                while (c < lf && begin[c] == '"' && odd[i + 1] == c + 1 && begin[c + 1] == '"') {
+                    i += 2;
+                    c = odd[i];
+                }
+                if (q == valueAt && begin[q] == '"' && c < lf && begin[c] == '"' &&
+                    begin[c + 1] == ',' && (i > 1 || c > q + 1)) {
+                    const uint32_t len = c - q - 1;
+                    row[clamp(seen)] = Span{
+                        q + 1,
+                        static_cast<uint32_t>(
+                            i > 1 ? copyReducingQuotes(begin + q + 1, len, out + q + 1) : len)};
+                    ++seen;
+                    odd += i + 1;
+                    s += Isa::countBelow(s + 1, c + 2);
+                    continue;
+                }
+            }
             const Value v = nextValue<Mode::Grid>(begin + valueAt, end);
             const auto from = static_cast<uint32_t>(v.begin - begin);
             const size_t n =
@@ -597,8 +676,8 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
             row[clamp(seen)] = Span{from, static_cast<uint32_t>(n)};
             ++seen;
             const auto pos = static_cast<uint32_t>(v.next - begin);
-            while (s[1] < pos) ++s;
-            while (*odd < pos) ++odd;
+            s += Isa::countBelow(s + 1, pos);
+            odd += Isa::countBelow(odd, pos);
             if (s[0] + 1 != pos) [[unlikely]] {
                 // The value did not end in a comma: the rest goes value by value.
                 seen = oddTail(begin, end, pos, s + 1, odd, seen, width, row, out);
@@ -622,8 +701,10 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
     // Chosen without a branch: whether the last segment is a field hardly follows a pattern.
     const uint32_t isField = fields > seen + n ? ~uint32_t{0} : 0;
     row[at + m] = Span{lastStart & isField, (lastLen & isField) | ~isField};
+    // A row with all its columns has every cell written now; only a short one has more.
     const size_t filled = clamp(fields);
-    Isa::absent(row + filled, width - filled);
+    if (filled < at + m || at + m + 1 < width) [[unlikely]]
+        Isa::absent(row + filled, width - filled);
     return fields;
 }
 
