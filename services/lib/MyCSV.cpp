@@ -1036,17 +1036,16 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         return grid;
     }
 
-    // Room for the rows the text's start suggests, with some to spare; a table whose later
-    // rows are shorter gets more as it is read. Every cell is written by fillRows. Cells view
-    // into the copy of the text; nothing from the last LF on belongs to a cell.
+    // Room for the rows the text's first 16 KB suggest, and an eighth more; a table whose
+    // later rows are shorter still gets more as it is read. Every cell is written by fillRows.
+    // Cells view into the copy of the text; nothing from the last LF on belongs to a cell.
     size_t roomRows = rows;
     if (!mayBeTooLarge) {
-        constexpr size_t kSample = size_t{64} << 10;
+        constexpr size_t kSample = size_t{16} << 10;
         const size_t sample = std::min(text.size(), kSample);
         const size_t inSample = lineFeeds(begin, begin + sample);
-        roomRows = sample == text.size()
-                       ? inSample
-                       : std::min(lastLf + 1, inSample * text.size() / sample + inSample / 8 + 16);
+        const size_t guess = inSample * text.size() / sample;
+        roomRows = sample == text.size() ? inSample : std::min(lastLf + 1, guess + guess / 8 + 16);
     }
     const size_t textCapacity = roundToBlock(text.size());
     grid.allocate(roomRows * width + kSpareCells, lastLf, textCapacity);
