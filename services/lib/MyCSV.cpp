@@ -646,18 +646,16 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
             seen += before;
             s += before;
             const uint32_t valueAt = s[0] + 1;  // wraps to 0 before the first row
-            {
+            if (const uint32_t q = *odd; q == valueAt && begin[q] == '"') {
                 // A quoted value that opens the value and closes right before a comma, read
                 // from the marks alone: its quotes are the odd marks, pairs next to each other.
-                const uint32_t q = *odd;
                 uint32_t c = odd[1];
                 size_t i = 1;
                 while (c < lf && begin[c] == '"' && odd[i + 1] == c + 1 && begin[c + 1] == '"') {
                     i += 2;
                     c = odd[i];
                 }
-                if (q == valueAt && begin[q] == '"' && c < lf && begin[c] == '"' &&
-                    begin[c + 1] == ',' && (i > 1 || c > q + 1)) {
+                if (c < lf && begin[c] == '"' && begin[c + 1] == ',' && (i > 1 || c > q + 1)) {
                     const uint32_t len = c - q - 1;
                     row[clamp(seen)] = Span{
                         q + 1,
