@@ -43,7 +43,7 @@ constexpr uint32_t kAbsentLength = UINT32_MAX;
 constexpr size_t kLargePage = size_t{2} << 20;
 constexpr size_t kLargeTable = size_t{32} << 20;
 
-// Cells past the grid's end that fillRows may write: cells are stored in blocks of up to
+// Spans past a row of spans that buildRow may write: cells are stored in blocks of up to
 // eight, and a row's last block may run past it.
 constexpr size_t kSpareCells = 8;
 
@@ -242,6 +242,12 @@ MYCSV_HOT uint32_t* appendBitsOneByOne(uint32_t* out, uint32_t base, uint64_t bi
 
 // The instructions every x86-64 has (SSE2), or plain code elsewhere.
 struct Portable {
+    // buildRow, kept out of the loop over a window's rows: inlined there, it would take the
+    // registers the plain rows need. Defined after it.
+    template <class Span>
+    static size_t row(const char* begin, const char* end, const uint32_t* s, const uint32_t* lfAt,
+                      const uint32_t*& odd, size_t width, Span* row, char* out);
+
     MYCSV_HOT static Marks marks(const char* p) {
         Marks m{0, 0, 0, 0};
 #if defined(__SSE2__)
@@ -299,6 +305,21 @@ struct Portable {
 #endif
     }
 
+    // n entries (at least one) from `from` to `to`, sixteen at a time: both have room past n.
+    MYCSV_HOT static void copySeps(uint32_t* to, const uint32_t* from, size_t n) {
+        size_t j = 0;
+        do {
+#if defined(__SSE2__)
+            for (size_t k = 0; k < 16; k += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j + k),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j + k)));
+#else
+            std::memcpy(to + j, from + j, 16 * sizeof(uint32_t));
+#endif
+            j += 16;
+        } while (j < n);
+    }
+
     // Absent cells from `row` on, at least n of them, four at a time.
     template <class Span>
     MYCSV_HOT static void absent(Span* row, size_t n) {
@@ -348,6 +369,12 @@ alignas(64) constexpr BitBytes kBitBytes = makeBitBytes();
 
 // The same with 32-byte vectors, for the processors that have them.
 struct Avx2 {
+    // buildRow, kept out of the loop over a window's rows: inlined there, it would take the
+    // registers the plain rows need. Defined after it.
+    template <class Span>
+    static size_t row(const char* begin, const char* end, const uint32_t* s, const uint32_t* lfAt,
+                      const uint32_t*& odd, size_t width, Span* row, char* out);
+
     MYCSV_AVX2 static uint64_t eq64(__m256i lo, __m256i hi, char c) {
         const __m256i k = _mm256_set1_epi8(c);
         const auto l = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(lo, k)));
@@ -428,6 +455,17 @@ struct Avx2 {
         }
     }
 
+    MYCSV_AVX2 static void copySeps(uint32_t* to, const uint32_t* from, size_t n) {
+        size_t j = 0;
+        do {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + j)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j + 8),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + j + 8)));
+            j += 16;
+        } while (j < n);
+    }
+
     template <class Span>
     MYCSV_AVX2 static void absent(Span* row, size_t n) {
         // An absent cell: offset 0, length kAbsentLength.
@@ -441,15 +479,6 @@ struct Avx2 {
     }
 };
 #endif
-
-// Where the reader writes the grid: room for `rows` rows of cells (and kSpareCells), and the
-// copy of the text.
-template <class Span>
-struct Room {
-    Span* cells;
-    char* out;
-    size_t rows;
-};
 
 // A window's lists (see kWindowBlocks); each holds kListCapacity entries.
 struct Lists {
@@ -468,6 +497,7 @@ struct ListEnds {
     uint32_t* sep;
     uint32_t* rowSep;
     uint32_t* odd;
+    std::string_view text;  // the whole table, for the rare look past a block
 };
 
 // One block's marks into the lists. `from` leaves out the bytes before a row's start (only
@@ -479,9 +509,8 @@ MYCSV_HOT void listBlock(const char* src, uint32_t at, uint64_t from, bool copy,
     if (copy) Isa::copyBlock(out + at, src);
     const uint64_t seps = (m.comma | m.lf) & from;
     const uint64_t lf = m.lf & from;
-    // A CR is ordinary only right before an LF. One in a block's last byte is taken as
-    // odd whatever follows: the general way reads it right, and looking into the next
-    // block would cost every block for the rare row that ends there.
+    // A CR is ordinary only right before an LF; one in a block's last byte is looked at
+    // with the odd marks, so that other blocks need not look into the next.
     const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
 
     // Where each LF stands in `sep`: the entries before this block plus this block's
@@ -501,6 +530,9 @@ MYCSV_HOT void listBlock(const char* src, uint32_t at, uint64_t from, bool copy,
     e.sep = Isa::appendBits(e.sep, at, seps);
     // One branch per block with quotes, not one per quote.
     if (odds != 0) [[unlikely]] {
+        if (odds == uint64_t{1} << 63 && (m.quote >> 63) == 0 && e.text.size() - at > 64 &&
+            e.text[at + 64] == '\n')
+            return;
         // Few: a quoted value has two. Two are written whatever their number.
         uint64_t o = odds;
         e.odd[0] = at + static_cast<uint32_t>(std::countr_zero(o));
@@ -531,7 +563,7 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
                                  ? base + 64 * kWindowBlocks
                                  : end;
     lists.sep[0] = static_cast<uint32_t>(offset) - 1;  // wraps to the top for the first row
-    ListEnds e{lists.sep + 1, lists.rowSep, lists.odd};
+    ListEnds e{lists.sep + 1, lists.rowSep, lists.odd, {begin, static_cast<size_t>(end - begin)}};
     // The blocks wholly inside the text go the short way: only the window's first block may
     // start before the row, and only the text's last block is short.
     const char* const fullStop = base + ((stop - base) & ~std::ptrdiff_t{63});
@@ -706,35 +738,46 @@ MYCSV_HOT size_t buildRow(const char* const begin, const char* const end, const 
     return fields;
 }
 
-// Fills all rows of the grid from the text. The grid's buffer `out` is a copy of the text, so
-// a cell is its value's offset and length and most values cost no copy; a value with doubled
-// quotes is reduced in place, into its own stretch of the buffer. The cells have room for
-// `room.rows` rows and kSpareCells more: the spare ones take writes meant for no cell, and
-// every row's writes past its end are overwritten by the next row. `grow` makes more room
-// for the rows from `a` on when those a window ends do not fit. Reads every row up to the LF at
-// `last` and returns their number.
-//
-// A row with nothing odd has its values between its commas and its line end, each comma
-// ending one; at CR LF the pattern also gives an empty value at the CR. The line's last value
-// is dropped, so the segment after the last comma is a field only when it is not empty and
-// the line ends in CR LF, and with a bare LF and an empty last segment the value before the
-// last comma is dropped too.
-//
-// Templated on the grid's private span type, which only the reader may name.
-template <class Isa, class Span, class Grow, class OnWideRow>
+template <class Span>
+__attribute__((noinline)) size_t Portable::row(const char* begin, const char* end,
+                                               const uint32_t* s, const uint32_t* lfAt,
+                                               const uint32_t*& odd, size_t width, Span* row,
+                                               char* out) {
+    return buildRow<Portable>(begin, end, s, lfAt, odd, width, row, out);
+}
+
+#if defined(MYCSV_AVX2_TARGET)
+template <class Span>
+__attribute__((noinline, flatten, target(MYCSV_AVX2_TARGET))) size_t Avx2::row(
+    const char* begin, const char* end, const uint32_t* s, const uint32_t* lfAt,
+    const uint32_t*& odd, size_t width, Span* row, char* out) {
+    return buildRow<Avx2>(begin, end, s, lfAt, odd, width, row, out);
+}
+#endif
+
+// Fills all rows of the grid from the text into `sink` (see SplitCsvGrid) and returns their
+// number. The grid's text is a copy of the table's, so a cell is its value's offset and
+// length and most values cost no copy; a value with doubled quotes is reduced in place, into
+// its own stretch of the text. A plain row, with nothing odd and no more commas than the
+// header, keeps only its separators; any other is built as spans. Reads every row up to the LF
+// at `last`.
+template <class Isa, class Sink, class OnWideRow>
 MYCSV_HOT size_t fillRows(const char* const begin, const char* const end, const char* const last,
-                          size_t width, Room<Span>& room, Grow&& grow, uint32_t* const listBuf,
+                          size_t width, Sink& sink, uint32_t* const listBuf,
                           OnWideRow&& onWideRow) {
+    using RowAt = typename Sink::RowAt;
     Lists lists{listBuf, listBuf + kListCapacity, listBuf + 2 * kListCapacity, 0};
     const char* a = begin;  // the next row's first byte
     size_t r = 0;
     size_t copied = 0;
     while (a <= last) {
-        listMarks<Isa>(begin, end, a, room.out, copied, lists);
-        if (r + std::max<size_t>(lists.rows, 1) > room.rows) [[unlikely]]
-            grow(a, r, copied);
-        char* const out = room.out;
-        Span* row = room.cells + r * width;
+        listMarks<Isa>(begin, end, a, sink.text(), copied, lists);
+        sink.reserve(a, r, std::max<size_t>(lists.rows, 1));
+        // Taken again whenever a row of spans may have moved the store.
+        char* out = sink.text();
+        uint32_t* seps = sink.seps();
+        RowAt* rowAt = sink.rowAt() + r;
+        size_t used = sink.sepsUsed();
         if (lists.rows == 0) [[unlikely]] {
             // A row longer than a window. Its text is copied first, up to a block's end, as
             // its values may be reduced in place.
@@ -744,31 +787,62 @@ MYCSV_HOT size_t fillRows(const char* const begin, const char* const end, const 
             std::memcpy(out + copied, begin + copied, std::min(upTo, size) - copied);
             copied = upTo;
             size_t fields = 0;
-            a = slowRow(begin, end, a, width, row, out, fields);
+            const uint32_t first = sink.spanRow();
+            out = sink.text();
+            seps = sink.seps();
+            rowAt = sink.rowAt() + r;
+            a = slowRow(begin, end, a, width, sink.spans() + first, out, fields);
+            seps[used] = static_cast<uint32_t>(lf);
+            rowAt[0] = RowAt{static_cast<uint32_t>(used), Sink::kSpanRow | first};
+            sink.setSepsUsed(used + 1);
             if (fields > width) onWideRow(r, fields);
             ++r;
             continue;
         }
         const uint32_t* odd = lists.odd;
         size_t prev = 0;  // sep index of the previous row's LF
-        for (size_t i = 0; i < lists.rows; ++i, ++r, row += width) {
+        for (size_t i = 0; i < lists.rows; ++i, ++r) {
             const size_t lfAt = lists.rowSep[i];
-            const size_t fields =
-                buildRow<Isa>(begin, end, lists.sep + prev, lists.sep + lfAt, odd, width, row, out);
+            const uint32_t* const s = lists.sep + prev;
+            const uint32_t lf = lists.sep[lfAt];
+            const size_t n = lfAt - prev - 1;  // commas
+            if (*odd < lf || n > width) [[unlikely]] {
+                const uint32_t first = sink.spanRow();
+                out = sink.text();
+                seps = sink.seps();
+                rowAt = sink.rowAt() + (r - i);
+                const size_t fields = Isa::row(begin, end, s, lists.sep + lfAt, odd, width,
+                                               sink.spans() + first, out);
+                seps[used] = lf;
+                rowAt[i] = RowAt{static_cast<uint32_t>(used), Sink::kSpanRow | first};
+                ++used;
+                if (fields > width) onWideRow(r, fields);
+            } else {
+                Isa::copySeps(seps + used, s + 1, n + 1);
+                used += n + 1;
+                // The byte before the LF is the last segment's unless that is empty, and then
+                // it is a separator, never a CR; the first row's LF may be the text's first.
+                const uint32_t crlf = begin[lf - (lf != 0 ? 1 : 0)] == '\r' ? 1 : 0;
+                rowAt[i] = RowAt{static_cast<uint32_t>(used - 1), crlf};
+                // With as many commas as the header, a last segment before a CR is one field
+                // too many (the line's last value, the empty one at the CR, is no field).
+                if (n == width) [[unlikely]] {
+                    if (crlf != 0 && lf - 1 != s[n] + 1) onWideRow(r, n + 1);
+                }
+            }
             prev = lfAt;
-            if (fields > width) [[unlikely]]
-                onWideRow(r, fields);
         }
+        sink.setSepsUsed(used);
         a = begin + lists.sep[prev] + 1;
     }
     return r;
 }
 
-// Line feeds in [p, end): each byte lane counts its matches, summed before a lane could wrap.
-MYCSV_HOT size_t countLineFeeds(const char* p, const char* const end) {
+// Bytes c in [p, end): each byte lane counts its matches, summed before a lane could wrap.
+MYCSV_HOT size_t countBytes(const char* p, const char* const end, char c) {
     size_t n = 0;
 #if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i lf = _mm_set1_epi8(c);
     const __m128i zero = _mm_setzero_si128();
     while (end - p >= 16) {
         const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 16, 255);
@@ -782,7 +856,7 @@ MYCSV_HOT size_t countLineFeeds(const char* p, const char* const end) {
              static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
     }
 #endif
-    for (; p < end; ++p) n += *p == '\n';
+    for (; p < end; ++p) n += *p == c;
     return n;
 }
 
@@ -800,10 +874,10 @@ bool hasAvx2() {
 #endif
 }
 
-__attribute__((target(MYCSV_AVX2_TARGET))) size_t countLineFeedsAvx2(const char* p,
-                                                                     const char* end) {
+__attribute__((target(MYCSV_AVX2_TARGET))) size_t countBytesAvx2(const char* p, const char* end,
+                                                                 char c) {
     size_t n = 0;
-    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i lf = _mm256_set1_epi8(c);
     const __m256i zero = _mm256_setzero_si256();
     while (end - p >= 32) {
         const size_t steps = std::min<size_t>(static_cast<size_t>(end - p) / 32, 255);
@@ -818,38 +892,41 @@ __attribute__((target(MYCSV_AVX2_TARGET))) size_t countLineFeedsAvx2(const char*
              static_cast<size_t>(_mm256_extract_epi64(sums, 2)) +
              static_cast<size_t>(_mm256_extract_epi64(sums, 3));
     }
-    for (; p < end; ++p) n += *p == '\n';
+    for (; p < end; ++p) n += *p == c;
     return n;
 }
 
 // Flattened: every call in it is inlined, so the vector steps land in code built for them.
-template <class Span, class Grow, class OnWideRow>
+template <class Sink, class OnWideRow>
 __attribute__((target(MYCSV_AVX2_TARGET), flatten)) size_t fillRowsAvx2(
-    const char* begin, const char* end, const char* last, size_t width, Room<Span>& room,
-    Grow&& grow, uint32_t* listBuf, OnWideRow&& onWideRow) {
-    return fillRows<Avx2>(begin, end, last, width, room, grow, listBuf, onWideRow);
+    const char* begin, const char* end, const char* last, size_t width, Sink& sink,
+    uint32_t* listBuf, OnWideRow&& onWideRow) {
+    return fillRows<Avx2>(begin, end, last, width, sink, listBuf, onWideRow);
 }
 #endif
+
+size_t count(const char* p, const char* end, char c) {
+#if defined(MYCSV_AVX2_TARGET)
+    if (hasAvx2()) return countBytesAvx2(p, end, c);
+#endif
+    return countBytes(p, end, c);
+}
 
 size_t lineFeeds(const char* p, const char* end) {
-#if defined(MYCSV_AVX2_TARGET)
-    if (hasAvx2()) return countLineFeedsAvx2(p, end);
-#endif
-    return countLineFeeds(p, end);
+    return count(p, end, '\n');
 }
 
-template <class Span, class Grow, class OnWideRow>
-size_t readRows(const char* begin, const char* end, const char* last, size_t width,
-                Room<Span>& room, Grow&& grow, OnWideRow&& onWideRow) {
+template <class Sink, class OnWideRow>
+size_t readRows(const char* begin, const char* end, const char* last, size_t width, Sink& sink,
+                OnWideRow&& onWideRow) {
     // Kept per thread: tables are loaded often, and the lists would otherwise be allocated
     // and cleared each time. They are read a few entries past what the first pass wrote;
     // zeroed once, those entries are never unset memory.
     thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
 #if defined(MYCSV_AVX2_TARGET)
-    if (hasAvx2())
-        return fillRowsAvx2(begin, end, last, width, room, grow, listBuf.get(), onWideRow);
+    if (hasAvx2()) return fillRowsAvx2(begin, end, last, width, sink, listBuf.get(), onWideRow);
 #endif
-    return fillRows<Portable>(begin, end, last, width, room, grow, listBuf.get(), onWideRow);
+    return fillRows<Portable>(begin, end, last, width, sink, listBuf.get(), onWideRow);
 }
 
 std::string tableLabel(std::string_view tableName) {
@@ -861,38 +938,59 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
-void CsvGrid::allocate(size_t slots, size_t textSize, size_t textCapacity) {
-    slots_ = slots;
-    textSize_ = textSize;
-    // Left uninitialised (Span's constructor writes nothing): every byte is written after.
-    const size_t textSlots = (textCapacity + sizeof(Span) - 1) / sizeof(Span);
-    const size_t bytes = (slots + textSlots) * sizeof(Span);
-    if (bytes == 0) {
-        buf_.reset();
-        return;
-    }
-    // A large table is written once, front to back, into fresh memory: with small pages
-    // half its loading time is page faults. Aligned to a large page and marked, the system
-    // can map it in large pages instead.
-    const size_t align = bytes >= kLargeTable ? kLargePage : alignof(Span);
-    void* raw = ::operator new (bytes, std::align_val_t{align});
+void CsvGrid::allocate(size_t text, size_t seps, size_t rows, size_t spans, bool keep) {
+    // Each part on a cache line of its own.
+    auto room = [](size_t bytes) { return (bytes + 63) & ~size_t{63}; };
+    const size_t sepsAt = room(rows * sizeof(RowAt));
+    const size_t spansAt = sepsAt + room(seps * sizeof(uint32_t));
+    const size_t textAt = spansAt + room(spans * sizeof(Span));
+    const size_t bytes = textAt + room(text);
+    std::unique_ptr<char[], Free> store;
+    if (bytes != 0) {
+        // A large table is written once, front to back, into fresh memory: with small pages
+        // half its loading time is page faults. Aligned to a large page and marked, the
+        // system can map it in large pages instead.
+        const size_t align = bytes >= kLargeTable ? kLargePage : 64;
+        void* raw = ::operator new (bytes, std::align_val_t{align});
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (align == kLargePage) madvise(raw, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
+        if (align == kLargePage) madvise(raw, bytes & ~(kLargePage - 1), MADV_HUGEPAGE);
 #endif
-    // Span is trivially copyable: the memory holds spans as soon as they are written.
-    buf_ = std::unique_ptr<Span[], Free>(static_cast<Span*>(raw), Free(align));
-}
-
-void CsvGrid::Free::operator()(Span* p) const {
-    ::operator delete (static_cast<void*>(p), std::align_val_t{align});
+        store = std::unique_ptr<char[], Free>(static_cast<char*>(raw), Free(align));
+    }
+    char* const base = store.get();
+    // Left unset: every entry is written before it is read. The entries are trivially
+    // copyable, so the memory holds them as soon as they are written.
+    Part<RowAt> newRows{reinterpret_cast<RowAt*>(base), rows, 0};
+    Part<uint32_t> newSeps{reinterpret_cast<uint32_t*>(base + sepsAt), seps, 0};
+    Part<Span> newSpans{reinterpret_cast<Span*>(base + spansAt), spans, 0};
+    Part<char> newText{base + textAt, text, 0};
+    if (keep) {
+        auto copy = [](auto& to, const auto& from, size_t n) {
+            if (n != 0) std::memcpy(to.data, from.data, n * sizeof(*from.data));
+            to.used = from.used;
+        };
+        copy(newRows, rowAt_, std::min(rowAt_.capacity, rows));
+        copy(newSeps, seps_, std::min(seps_.capacity, seps));
+        copy(newSpans, spans_, spans_.used);
+        copy(newText, text_, std::min(text_.capacity, text));
+    }
+    store_ = std::move(store);
+    rowAt_ = newRows;
+    seps_ = newSeps;
+    spans_ = newSpans;
+    text_ = newText;
 }
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
-    allocate(other.slots_, other.textSize_, other.textSize_);
-    if (buf_) {
-        std::memcpy(buf_.get(), other.buf_.get(), slots_ * sizeof(Span));
-        std::memcpy(text(), other.text(), textSize_);
-    }
+    allocate(other.text_.used, other.seps_.used, other.rowAt_.used, other.spans_.used, false);
+    auto copy = [](auto& to, const auto& from) {
+        if (from.used != 0) std::memcpy(to.data, from.data, from.used * sizeof(*from.data));
+        to.used = from.used;
+    };
+    copy(text_, other.text_);
+    copy(seps_, other.seps_);
+    copy(rowAt_, other.rowAt_);
+    copy(spans_, other.spans_);
 }
 
 CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
@@ -901,34 +999,55 @@ CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
 }
 
 CsvGrid::CsvGrid(CsvGrid&& other) noexcept
-    : rows_(other.rows_),
-      cols_(other.cols_),
-      slots_(other.slots_),
-      textSize_(other.textSize_),
-      buf_(std::move(other.buf_)) {
-    other.rows_ = other.cols_ = 0;
-    other.slots_ = other.textSize_ = 0;
-}
+    : rows_(std::exchange(other.rows_, 0)),
+      cols_(std::exchange(other.cols_, 0)),
+      store_(std::move(other.store_)),
+      text_(std::exchange(other.text_, {})),
+      seps_(std::exchange(other.seps_, {})),
+      rowAt_(std::exchange(other.rowAt_, {})),
+      spans_(std::exchange(other.spans_, {})) {}
 
 CsvGrid& CsvGrid::operator=(CsvGrid&& other) noexcept {
     if (this != &other) {
-        rows_ = other.rows_;
-        cols_ = other.cols_;
-        slots_ = other.slots_;
-        textSize_ = other.textSize_;
-        buf_ = std::move(other.buf_);
-        other.rows_ = other.cols_ = 0;
-        other.slots_ = other.textSize_ = 0;
+        rows_ = std::exchange(other.rows_, 0);
+        cols_ = std::exchange(other.cols_, 0);
+        store_ = std::move(other.store_);
+        text_ = std::exchange(other.text_, {});
+        seps_ = std::exchange(other.seps_, {});
+        rowAt_ = std::exchange(other.rowAt_, {});
+        spans_ = std::exchange(other.spans_, {});
     }
     return *this;
 }
 
-Cell CsvGrid::at(int row, int col) const {
+std::optional<CsvGrid::Span> CsvGrid::span(int row, int col) const {
     if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return std::nullopt;
-    const Span& s =
-        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
-    if (s.length == kAbsent) return std::nullopt;
-    return std::string_view(text() + s.offset, s.length);
+    const RowAt here = rowAt_.data[static_cast<size_t>(row)];
+    const auto c = static_cast<uint32_t>(col);
+    if ((here.extra & kSpanRow) != 0) {
+        const Span s = spans_.data[(here.extra & ~kSpanRow) + c];
+        if (s.length == kAbsent) return std::nullopt;
+        return s;
+    }
+    // A plain row: cell c lies between its separators c and c + 1, counted from the LF before
+    // the row. After the last comma comes the line's last value, which is dropped; at CR LF
+    // the pattern also gives an empty value at the CR, so there the segment after the last
+    // comma is a cell when it is not empty.
+    const uint32_t lo = row == 0 ? 0 : rowAt_.data[static_cast<size_t>(row) - 1].end;
+    const uint32_t* const sep = seps_.data + lo;
+    const uint32_t n = here.end - lo - 1;  // commas
+    const uint32_t lastStart = sep[n] + 1;
+    const uint32_t lastLen = sep[n + 1] - here.extra - lastStart;
+    const uint32_t values = n + (lastLen != 0 ? 1 : 0) + here.extra;
+    if (c + 1 >= values) return std::nullopt;
+    if (c < n) return Span{sep[c] + 1, sep[c + 1] - sep[c] - 1};
+    return Span{lastStart, lastLen};
+}
+
+Cell CsvGrid::at(int row, int col) const {
+    const std::optional<Span> s = span(row, col);
+    if (!s) return std::nullopt;
+    return std::string_view(text_.data + s->offset, s->length);
 }
 
 std::optional<std::string> CsvGrid::str(int row, int col) const {
@@ -943,13 +1062,11 @@ bool CsvGrid::is(int row, int col, std::string_view s) const {
 }
 
 int CsvGrid::replaceInCell(int row, int col, char from, char to) {
-    if (row < 0 || col < 0 || row >= rows_ || col >= cols_) return 0;
-    const Span& s =
-        buf_[static_cast<size_t>(row) * static_cast<size_t>(cols_) + static_cast<size_t>(col)];
-    if (s.length == kAbsent) return 0;
+    const std::optional<Span> s = span(row, col);
+    if (!s) return 0;
     int n = 0;
-    char* p = text() + s.offset;
-    for (uint32_t i = 0; i < s.length; ++i) {
+    char* p = text_.data + s->offset;
+    for (uint32_t i = 0; i < s->length; ++i) {
         if (p[i] == from) {
             p[i] = to;
             ++n;
@@ -1004,14 +1121,15 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
     // Every row ends at an LF, so a text this small cannot hold too many cells, and its rows
     // are counted while they are read: a pass of its own over the text would cost a tenth of
     // the reading. A larger one is counted first, so one with too many cells is refused before
-    // anything is allocated.
-    const bool mayBeTooLarge = text.size() > static_cast<size_t>(INT_MAX) ||
-                               (width != 0 && text.size() > kMaxCells / width);
+    // anything is allocated. A row costs as much as a cell even in a table with no columns.
+    const size_t perRow = std::max<size_t>(width, 1);
+    const bool mayBeTooLarge =
+        text.size() > static_cast<size_t>(INT_MAX) || text.size() > kMaxCells / perRow;
     size_t rows = 0;
     if (mayBeTooLarge) {
         rows = lineFeeds(begin, end);
         if (rows > static_cast<size_t>(INT_MAX) || width > static_cast<size_t>(INT_MAX) ||
-            (width != 0 && rows > kMaxCells / width)) {
+            rows > kMaxCells / perRow) {
             error(" is too large (" + std::to_string(rows) + " rows x " + std::to_string(width) +
                   " columns); not loaded");
             return grid;
@@ -1035,39 +1153,80 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
     }
 
     // Room for the rows the text's first 16 KB suggest, and an eighth more; a table whose
-    // later rows are shorter still gets more as it is read. Every cell is written by fillRows.
-    // Cells view into the copy of the text; nothing from the last LF on belongs to a cell.
+    // later rows are shorter still gets more as it is read. The rows built as spans are
+    // guessed from the quotes there: a quoted value has two. Cells view into the copy of the
+    // text; nothing from the last LF on belongs to a cell.
     size_t roomRows = rows;
+    constexpr size_t kSample = size_t{16} << 10;
+    const size_t sample = std::min(text.size(), kSample);
+    const size_t quotes = count(begin, begin + sample, '"') * text.size() / sample;
     if (!mayBeTooLarge) {
-        constexpr size_t kSample = size_t{16} << 10;
-        const size_t sample = std::min(text.size(), kSample);
         const size_t inSample = lineFeeds(begin, begin + sample);
         const size_t guess = inSample * text.size() / sample;
         roomRows = sample == text.size() ? inSample : std::min(lastLf + 1, guess + guess / 8 + 16);
     }
-    const size_t textCapacity = roundToBlock(text.size());
-    grid.allocate(roomRows * width + kSpareCells, lastLf, textCapacity);
-    Room<CsvGrid::Span> room{grid.buf_.get(), grid.text(), roomRows};
-    // Counts the rows left, so a table grows at most once.
-    auto grow = [&](const char* from, size_t rowsDone, size_t copied) {
-        const size_t more = rowsDone + lineFeeds(from, end);
-        CsvGrid bigger;
-        bigger.allocate(more * width + kSpareCells, lastLf, textCapacity);
-        std::memcpy(bigger.buf_.get(), grid.buf_.get(), rowsDone * width * sizeof(CsvGrid::Span));
-        std::memcpy(bigger.text(), grid.text(), copied);
-        grid.slots_ = bigger.slots_;
-        grid.buf_ = std::move(bigger.buf_);
-        room = {grid.buf_.get(), grid.text(), more};
+    // A plain row keeps at most width + 1 separators, any other one; the lists of a window
+    // are copied a few entries past their end.
+    auto sepsFor = [width](size_t rows) { return 1 + rows * (width + 1) + kListCapacity + 64; };
+    grid.allocate(roundToBlock(text.size()), sepsFor(roomRows), roomRows + 1,
+                  (std::min(roomRows, quotes / 2) + 16) * width + kSpareCells, false);
+    grid.text_.used = lastLf;
+    grid.seps_.data[0] = UINT32_MAX;  // the offset before the text: the first row starts at 0
+    grid.seps_.used = 1;
+
+    // Where fillRows writes. Named here, where the grid's parts may be named.
+    struct Sink {
+        using Span = CsvGrid::Span;
+        using RowAt = CsvGrid::RowAt;
+        enum : uint32_t { kSpanRow = CsvGrid::kSpanRow };
+        CsvGrid& grid;
+        const char* end;
+        size_t width;
+        decltype(sepsFor) sepsForRows;
+
+        char* text() { return grid.text_.data; }
+        uint32_t* seps() { return grid.seps_.data; }
+        size_t sepsUsed() const { return grid.seps_.used; }
+        void setSepsUsed(size_t n) { grid.seps_.used = n; }
+        RowAt* rowAt() { return grid.rowAt_.data; }
+        Span* spans() { return grid.spans_.data; }
+
+        // Room for `rows` more rows after `done`, read from `a` on, and the separators of a
+        // window. The rest of the text is counted when the guess falls short, so the row
+        // parts grow at most once.
+        void reserve(const char* a, size_t done, size_t rows) {
+            if (done + rows + 1 <= grid.rowAt_.capacity &&
+                grid.seps_.used + kListCapacity + 64 <= grid.seps_.capacity)
+                return;
+            const size_t all = done + std::max(rows, lineFeeds(a, end));
+            grid.allocate(grid.text_.capacity,
+                          std::max(sepsForRows(all), grid.seps_.used + kListCapacity + 64),
+                          std::max(all + 1, grid.rowAt_.capacity), grid.spans_.capacity, true);
+        }
+
+        // Room for one row of spans (and the spare ones it may write past them); returns
+        // the index of its first. The whole store may move.
+        uint32_t spanRow() {
+            const size_t need = grid.spans_.used + width + kSpareCells;
+            if (need > grid.spans_.capacity) [[unlikely]]
+                grid.allocate(grid.text_.capacity, grid.seps_.capacity, grid.rowAt_.capacity,
+                              std::max(need, 2 * grid.spans_.capacity), true);
+            const size_t first = grid.spans_.used;
+            grid.spans_.used += width;
+            return static_cast<uint32_t>(first);
+        }
     };
+    Sink sink{grid, end, width, sepsFor};
 
     // Kept until the rows are counted, to be said after the line-end warning that names
     // their number.
     std::vector<std::pair<size_t, size_t>> wideRows;
     const size_t read =
-        readRows(begin, end, begin + lastLf, width, room, grow, [&](size_t r, size_t fields) {
+        readRows(begin, end, begin + lastLf, width, sink, [&](size_t r, size_t fields) {
             if (log != nullptr) wideRows.emplace_back(r, fields);
         });
     grid.rows_ = static_cast<int>(read);
+    grid.rowAt_.used = read;
     warnTail(read);
     for (const auto& [r, fields] : wideRows)
         error(" row " + std::to_string(r) + " has " + std::to_string(fields) +

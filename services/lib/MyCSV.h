@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +45,7 @@ class CsvGrid {
     int replaceInCell(int row, int col, char from, char to);
 
     // The buffer every present cell views into (used by the fuzzer's invariant checks).
-    std::string_view storage() const { return {text(), textSize_}; }
+    std::string_view storage() const { return {text_.data, text_.used}; }
 
   private:
     friend class MyCSV;
@@ -59,29 +60,51 @@ class CsvGrid {
     };
     static constexpr uint32_t kAbsent = UINT32_MAX;
 
-    // One allocation per table: a script has tens of thousands of cells and allocating each
-    // one would dominate loading. It holds `slots_` spans, then the table's text up to its last
-    // LF, copied once, with each quoted cell's doubled quotes reduced in place; a span is a
-    // cell's offset and length in that text. The first rows * cols spans are the cells, row
-    // by row; the reader may scribble on the few after them, and on the text's room past
-    // `textSize` (`textCapacity` bytes in all).
-    void allocate(size_t slots, size_t textSize, size_t textCapacity);
-
-    // Frees with the alignment the buffer was allocated with (large tables are aligned so
-    // the system can back them with large pages).
-    struct Free {
-        Free() noexcept : align(alignof(Span)) {}
-        explicit Free(size_t a) noexcept : align(a) {}
-        size_t align;
-        void operator()(Span* p) const;
+    // Where a row's cells are. A plain row (most of a script) keeps only its separators: the
+    // offsets of its commas and its LF, in `seps`, after the LF of the row before. Its cells
+    // lie between them, so reading a table writes four bytes per cell and nothing more. Any
+    // other row (quoted values, odd bytes, more fields than the header) has its cells as
+    // spans, `cols` of them from `spans + (extra & ~kSpanRow)`, and only its LF in `seps`.
+    struct RowAt {
+        uint32_t end;    // index of the row's LF in `seps`
+        uint32_t extra;  // kSpanRow | first span; or, for a plain row, 1 when it ends in CR LF
     };
-    char* text() const { return reinterpret_cast<char*>(buf_.get() + slots_); }
+    static constexpr uint32_t kSpanRow = uint32_t{1} << 31;
+
+    // A part of the grid's one allocation (a table is read often, and parts allocated apart
+    // would soon be handed back to the system and mapped afresh for the next table).
+    template <class T>
+    struct Part {
+        T* data = nullptr;
+        size_t capacity = 0;
+        size_t used = 0;
+    };
+
+    // Frees with the alignment the store was allocated with (large tables are aligned so the
+    // system can back them with large pages).
+    struct Free {
+        Free() noexcept : align(1) {}
+        explicit Free(size_t a) noexcept : align(a) {}
+        void operator()(char* p) const { ::operator delete (p, std::align_val_t{align}); }
+        size_t align;
+    };
+
+    // A new store with room for each part: the text's in bytes, the others' in entries. With
+    // `keep`, the old one's parts are copied into it (spans up to `used`, the others whole).
+    void allocate(size_t text, size_t seps, size_t rows, size_t spans, bool keep);
+
+    // The cell as offset and length into the text, or nothing when absent.
+    std::optional<Span> span(int row, int col) const;
 
     int rows_ = 0;
     int cols_ = 0;
-    size_t slots_ = 0;
-    size_t textSize_ = 0;
-    std::unique_ptr<Span[], Free> buf_;
+    std::unique_ptr<char[], Free> store_;
+    // The table's text up to its last LF, copied once, with each quoted cell's doubled quotes
+    // reduced in place; `used` is its size, and the reader may scribble past it.
+    Part<char> text_;
+    Part<uint32_t> seps_;  // starts with one entry before the first row's first byte
+    Part<RowAt> rowAt_;
+    Part<Span> spans_;
 };
 
 class MyCSV {

@@ -93,6 +93,20 @@ const std::vector<GridCase> kGridCases = {
      2,
      {{"A", "B"}, {"1", "2"}, {"4", "5"}},
      1},
+    {"as many commas as a header ending in one, and one more field",
+     "A,B,\r\n1,2,3\r\n1,2,\r\n1,2,3\n",
+     2,
+     {{"A", "B"}, {"1", "2"}, {"1", "2"}, {"1", "2"}},
+     1},
+    {"CR LF across a 64-byte block",
+     "A,B\r\n" + std::string(56, 'x') + ",y\r\n1,2\r\n",
+     2,
+     {{"A", "B"}, {std::string(56, 'x'), "y"}, {"1", "2"}}},
+    {"lone CR at a block's end",
+     "A,B\r\n" + std::string(56, 'x') + ",y\rz\r\n",
+     2,
+     {{"A", "B"}, {std::string(56, 'x'), "y"}},
+     1},
     {"empty text", "", 0, {}, 1},
     {"empty header line", "\nA\n", 0, {{}, {}}, 1},
     {"header of a lone CR", "\r\n", 0, {{}}},
@@ -262,6 +276,19 @@ TEST(MyCSV, CopiedGridOwnsItsText) {
     EXPECT_EQ(copy.at(1, 0),
               std::optional<std::string_view>("long enough to leave the small buffer"));
     EXPECT_EQ(owned, "long enough to leave the small buffer");
+}
+
+TEST(MyCSV, MovedGridKeepsItsViewsAndLeavesAnEmptyOne) {
+    CsvGrid from = MyCSV::SplitCsvGrid("A,B\r\n1,\"2,\"\"3\"\"\"\r\n");
+    const auto view = from.at(1, 1);
+    CsvGrid to = std::move(from);
+    EXPECT_EQ(view, std::optional<std::string_view>("2,\"3\""));
+    EXPECT_EQ(to.at(1, 1), view);
+    EXPECT_EQ(to.at(1, 1)->data(), view->data()) << "the cells stay where they were";
+    EXPECT_EQ(from.rows(), 0);  // NOLINT(bugprone-use-after-move): a moved grid is empty
+    EXPECT_EQ(from.storage().size(), 0u);
+    from = std::move(to);
+    EXPECT_EQ(cellsOf(from), (std::vector<Row>{{"A", "B"}, {"1", "2,\"3\""}}));
 }
 
 TEST(MyCSV, ReplaceInCellChangesOnlyThatCellAndKeepsViewsValid) {
@@ -436,6 +463,33 @@ TEST(MyCSV, TableWhoseRowsTurnShortReadsEveryRow) {
         << log.lines()[0].text;
     EXPECT_NE(log.lines()[1].text.find("row 40018 has 5 fields"), std::string::npos)
         << log.lines()[1].text;
+}
+
+// Rows with quoted values are kept as cells, the others as their separators only, and room
+// for the quoted ones is guessed from the text's start. A table that starts plain and turns
+// quoted moves its storage as it is read; its reduced values and every row must survive that.
+TEST(MyCSV, TableWhoseRowsTurnQuotedReadsEveryRow) {
+    std::string text = "A,B,C\r\n";
+    while (text.size() < 20000) text += "plain,row,here\r\n";
+    for (int r = 0; r < 3000; ++r)
+        text += r % 3 == 0 ? "\"a\"\"b\",\"c,d\",e\r\n" : r % 3 == 1 ? "x,\"y\",z\r\n" : "p,q,r\n";
+    text += "1,2,3\r\n";
+    int width = 0;
+    const std::vector<Row> expected = gridFromLines(text, width);
+    const CsvGrid g = MyCSV::SplitCsvGrid(text);
+    ASSERT_EQ(g.cols(), 3);
+    EXPECT_EQ(cellsOf(g), expected);
+    EXPECT_EQ(g.str(g.rows() - 4, 0), "a\"b");
+}
+
+// A row costs memory even in a table with no columns, so such a table is held to the same
+// bound on its size as any other.
+TEST(MyCSV, TableOfTooManyRowsWithNoColumnsIsRefused) {
+    platform::Log log;
+    const CsvGrid g = MyCSV::SplitCsvGrid(std::string((size_t{1} << 25) + 1, '\n'), &log, "lfs");
+    EXPECT_EQ(g.rows(), 0);
+    EXPECT_EQ(g.cols(), 0);
+    EXPECT_TRUE(log.contains("too large")) << log.lines().back().text;
 }
 
 }  // namespace
