@@ -201,14 +201,15 @@ inline size_t countValues(const char* p, const char* end) {
 }
 
 // The grid is read in windows of text, each in two passes. The first classifies the window's
-// 64-byte blocks and lists, as offsets from the text's start, every comma and LF in order
-// (`sep`), where each LF stands in that list (`rowSep`), and every double quote or CR that
-// does not end a line (`odd`). The second builds the cells of each row the window ends: a row
-// with nothing odd in it has its fields between consecutive entries of `sep`, taken eight at
-// a time. A window is a few kilobytes, so its lists stay in the first-level cache.
+// 64-byte blocks: it keeps each block's commas and LFs as bits in the grid's mask and lists,
+// as offsets from the text's start, each LF (`lf`) with the number of commas and LFs before it
+// in the window (`rowSep`), and every double quote or CR that does not end a line (`odd`).
+// The second goes through the rows the window ends: a row with nothing odd in it keeps only
+// where it ends; any other has its separators listed from the mask (`sep`) and its cells
+// built from them. A window is a few kilobytes, so its lists stay in the first-level cache.
 constexpr size_t kWindowBlocks = 64;
-// Entries the lists may be written or read past their count: a block's entries are written
-// eight at a time, and cells are built from eight entries at a time.
+// Entries the lists may be written or read past their count: separators are listed eight at
+// a time, and cells are built from eight entries at a time.
 constexpr size_t kListSlack = 64;
 constexpr size_t kListCapacity = 1 + 64 * kWindowBlocks + kListSlack;
 constexpr uint32_t kNoMark = UINT32_MAX;
@@ -303,21 +304,6 @@ struct Portable {
 #else
         for (size_t j = 0; j < m; ++j) row[j] = Span{sep[j] + 1, sep[j + 1] - sep[j] - 1};
 #endif
-    }
-
-    // n entries (at least one) from `from` to `to`, sixteen at a time: both have room past n.
-    MYCSV_HOT static void copySeps(uint32_t* to, const uint32_t* from, size_t n) {
-        size_t j = 0;
-        do {
-#if defined(__SSE2__)
-            for (size_t k = 0; k < 16; k += 4)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + j + k),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + j + k)));
-#else
-            std::memcpy(to + j, from + j, 16 * sizeof(uint32_t));
-#endif
-            j += 16;
-        } while (j < n);
     }
 
     // Absent cells from `row` on, at least n of them, four at a time.
@@ -455,17 +441,6 @@ struct Avx2 {
         }
     }
 
-    MYCSV_AVX2 static void copySeps(uint32_t* to, const uint32_t* from, size_t n) {
-        size_t j = 0;
-        do {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + j)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + j + 8),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + j + 8)));
-            j += 16;
-        } while (j < n);
-    }
-
     template <class Span>
     MYCSV_AVX2 static void absent(Span* row, size_t n) {
         // An absent cell: offset 0, length kAbsentLength.
@@ -482,8 +457,9 @@ struct Avx2 {
 
 // A window's lists (see kWindowBlocks); each holds kListCapacity entries.
 struct Lists {
-    uint32_t* sep;
+    uint32_t* sep;  // one row's separators, listed when it goes the general way
     uint32_t* rowSep;
+    uint32_t* lf;  // where each of the window's rows ends
     uint32_t* odd;
     size_t rows;  // rowSep entries: the rows the window ends
 };
@@ -494,40 +470,48 @@ constexpr size_t roundToBlock(size_t n) {
 
 // The lists' write positions while a window's blocks are read.
 struct ListEnds {
-    uint32_t* sep;
+    uint32_t seps;  // commas and LFs so far, and the entry before the window's first row
     uint32_t* rowSep;
+    uint32_t* lf;
     uint32_t* odd;
+    uint64_t* mask;         // the grid's separator bits, a word per block
     std::string_view text;  // the whole table, for the rare look past a block
 };
 
-// One block's marks into the lists. `from` leaves out the bytes before a row's start (only
-// in a window's first block); `copy` says the block is not yet in the grid's text.
+// One block's marks into the mask and the lists. `from` leaves the bytes before a row's start
+// out of the lists (only in a window's first block); `copy` says the block is not yet in the
+// grid's text.
 template <class Isa>
 MYCSV_HOT void listBlock(const char* src, uint32_t at, uint64_t from, bool copy, char* const out,
-                         const uint32_t* const sep0, ListEnds& e) {
+                         ListEnds& e) {
     const Marks m = Isa::marks(src);
     if (copy) Isa::copyBlock(out + at, src);
+    // The whole block's, also in a window's first: it was written the same before.
+    e.mask[at >> 6] = m.comma | m.lf;
     const uint64_t seps = (m.comma | m.lf) & from;
     const uint64_t lf = m.lf & from;
     // A CR is ordinary only right before an LF; one in a block's last byte is looked at
     // with the odd marks, so that other blocks need not look into the next.
     const uint64_t odds = (m.quote | (m.cr & ~(m.lf >> 1))) & from;
 
-    // Where each LF stands in `sep`: the entries before this block plus this block's
-    // entries below it. Two are written whatever their number, as in appendBits.
-    const auto first = static_cast<uint32_t>(e.sep - sep0);
+    // Each LF, and how many separators come before it: those before this block plus this
+    // block's below it. Two are written whatever their number, as in appendBits.
+    const uint32_t first = e.seps;
     const auto lfs = static_cast<size_t>(std::popcount(lf));
     uint64_t l = lf;
     for (size_t i = 0; i < 2; ++i) {
         e.rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+        e.lf[i] = at + static_cast<uint32_t>(std::countr_zero(l));
         l &= l - 1;
     }
     for (size_t i = 2; i < lfs; ++i) {
         e.rowSep[i] = first + static_cast<uint32_t>(std::popcount(seps & ((l & (0 - l)) - 1)));
+        e.lf[i] = at + static_cast<uint32_t>(std::countr_zero(l));
         l &= l - 1;
     }
     e.rowSep += lfs;
-    e.sep = Isa::appendBits(e.sep, at, seps);
+    e.lf += lfs;
+    e.seps = first + static_cast<uint32_t>(std::popcount(seps));
     // One branch per block with quotes, not one per quote.
     if (odds != 0) [[unlikely]] {
         if (odds == uint64_t{1} << 63 && (m.quote >> 63) == 0 && e.text.size() - at > 64 &&
@@ -549,33 +533,33 @@ MYCSV_HOT void listBlock(const char* src, uint32_t at, uint64_t from, bool copy,
 }
 
 // The first pass over the blocks from the one holding `a` (a row's first byte) to the
-// window's end. Bytes before `a` are left out; sep[0] is the offset just before `a`, so every
-// row's cells lie between entries. The blocks from `copied` on are also copied to the grid's
+// window's end. Bytes before `a` are left out. The blocks' separator bits go to `mask`, and
+// the blocks from `copied` on are also copied to the grid's
 // text (whose size is the text's rounded up to whole blocks): the copy costs nothing more
 // than the loads the marks need anyway. Blocks before `copied` are never written again, as
 // values reduced in place may lie there.
 template <class Isa>
 MYCSV_HOT void listMarks(const char* const begin, const char* const end, const char* a,
-                         char* const out, size_t& copied, Lists& lists) {
+                         char* const out, uint64_t* const mask, size_t& copied, Lists& lists) {
     const auto offset = static_cast<size_t>(a - begin);
     const char* base = begin + (offset & ~size_t{63});
     const char* const stop = end - base > static_cast<std::ptrdiff_t>(64 * kWindowBlocks)
                                  ? base + 64 * kWindowBlocks
                                  : end;
-    lists.sep[0] = static_cast<uint32_t>(offset) - 1;  // wraps to the top for the first row
-    ListEnds e{lists.sep + 1, lists.rowSep, lists.odd, {begin, static_cast<size_t>(end - begin)}};
+    ListEnds e{1,         lists.rowSep, lists.lf,
+               lists.odd, mask,         {begin, static_cast<size_t>(end - begin)}};
     // The blocks wholly inside the text go the short way: only the window's first block may
     // start before the row, and only the text's last block is short.
     const char* const fullStop = base + ((stop - base) & ~std::ptrdiff_t{63});
     uint64_t from = ~uint64_t{0} << (offset & 63);
     if (base < fullStop) {
         const auto at = static_cast<uint32_t>(base - begin);
-        listBlock<Isa>(base, at, from, at >= copied, out, lists.sep, e);
+        listBlock<Isa>(base, at, from, at >= copied, out, e);
         base += 64;
         from = ~uint64_t{0};
         for (; base < fullStop; base += 64) {
             const auto at2 = static_cast<uint32_t>(base - begin);
-            listBlock<Isa>(base, at2, ~uint64_t{0}, at2 >= copied, out, lists.sep, e);
+            listBlock<Isa>(base, at2, ~uint64_t{0}, at2 >= copied, out, e);
         }
     }
     if (base < stop) [[unlikely]] {
@@ -584,7 +568,7 @@ MYCSV_HOT void listMarks(const char* const begin, const char* const end, const c
         std::memset(tail, 0, sizeof tail);
         std::memcpy(tail, base, static_cast<size_t>(stop - base));
         const auto at = static_cast<uint32_t>(base - begin);
-        listBlock<Isa>(tail, at, from, at >= copied, out, lists.sep, e);
+        listBlock<Isa>(tail, at, from, at >= copied, out, e);
     }
     *e.odd = kNoMark;
     lists.rows = static_cast<size_t>(e.rowSep - lists.rowSep);
@@ -759,81 +743,80 @@ __attribute__((noinline, flatten, target(MYCSV_AVX2_TARGET))) size_t Avx2::row(
 // number. The grid's text is a copy of the table's, so a cell is its value's offset and
 // length and most values cost no copy; a value with doubled quotes is reduced in place, into
 // its own stretch of the text. A plain row, with nothing odd and no more commas than the
-// header, keeps only its separators; any other is built as spans. Reads every row up to the LF
+// header, keeps only where it ends (its cells are found in the mask when read); any other is
+// built as spans, from its separators listed again from the mask. Reads every row up to the LF
 // at `last`.
 template <class Isa, class Sink, class OnWideRow>
 MYCSV_HOT size_t fillRows(const char* const begin, const char* const end, const char* const last,
                           size_t width, Sink& sink, uint32_t* const listBuf,
                           OnWideRow&& onWideRow) {
     using RowAt = typename Sink::RowAt;
-    Lists lists{listBuf, listBuf + kListCapacity, listBuf + 2 * kListCapacity, 0};
+    Lists lists{listBuf, listBuf + kListCapacity, listBuf + 2 * kListCapacity,
+                listBuf + 3 * kListCapacity, 0};
     const char* a = begin;  // the next row's first byte
     size_t r = 0;
     size_t copied = 0;
     while (a <= last) {
-        listMarks<Isa>(begin, end, a, sink.text(), copied, lists);
+        listMarks<Isa>(begin, end, a, sink.text(), sink.mask(), copied, lists);
         sink.reserve(a, r, std::max<size_t>(lists.rows, 1));
-        // Taken again whenever a row of spans may have moved the store.
-        char* out = sink.text();
-        uint32_t* seps = sink.seps();
-        RowAt* rowAt = sink.rowAt() + r;
-        size_t used = sink.sepsUsed();
         if (lists.rows == 0) [[unlikely]] {
             // A row longer than a window. Its text is copied first, up to a block's end, as
             // its values may be reduced in place.
             const auto lf = static_cast<size_t>(findByte(a, end, '\n') - begin);
             const size_t upTo = roundToBlock(lf + 1);
             const size_t size = static_cast<size_t>(end - begin);
-            std::memcpy(out + copied, begin + copied, std::min(upTo, size) - copied);
+            std::memcpy(sink.text() + copied, begin + copied, std::min(upTo, size) - copied);
             copied = upTo;
             size_t fields = 0;
             const uint32_t first = sink.spanRow();
-            out = sink.text();
-            seps = sink.seps();
-            rowAt = sink.rowAt() + r;
-            a = slowRow(begin, end, a, width, sink.spans() + first, out, fields);
-            seps[used] = static_cast<uint32_t>(lf);
-            rowAt[0] = RowAt{static_cast<uint32_t>(used), Sink::kSpanRow | first};
-            sink.setSepsUsed(used + 1);
+            a = slowRow(begin, end, a, width, sink.spans() + first, sink.text(), fields);
+            sink.rowAt()[r] = RowAt{static_cast<uint32_t>(lf), Sink::kSpanRow | first};
             if (fields > width) onWideRow(r, fields);
             ++r;
             continue;
         }
         const uint32_t* odd = lists.odd;
-        size_t prev = 0;  // sep index of the previous row's LF
+        RowAt* rowAt = sink.rowAt() + r;  // taken again when a row of spans may move the store
+        auto start = static_cast<uint32_t>(a - begin);  // the row's first byte
+        uint32_t prev = 0;  // separators before the row's, the entry before it counted
         for (size_t i = 0; i < lists.rows; ++i, ++r) {
-            const size_t lfAt = lists.rowSep[i];
-            const uint32_t* const s = lists.sep + prev;
-            const uint32_t lf = lists.sep[lfAt];
-            const size_t n = lfAt - prev - 1;  // commas
+            const uint32_t lf = lists.lf[i];
+            const uint32_t at = lists.rowSep[i];
+            const size_t n = at - prev - 1;  // commas
             if (*odd < lf || n > width) [[unlikely]] {
                 const uint32_t first = sink.spanRow();
-                out = sink.text();
-                seps = sink.seps();
                 rowAt = sink.rowAt() + (r - i);
-                const size_t fields = Isa::row(begin, end, s, lists.sep + lfAt, odd, width,
-                                               sink.spans() + first, out);
-                seps[used] = lf;
-                rowAt[i] = RowAt{static_cast<uint32_t>(used), Sink::kSpanRow | first};
-                ++used;
+                // The row's separators, listed from the mask after the offset before the row.
+                uint32_t* const s = lists.sep;
+                s[0] = start - 1;  // wraps to the top for the first row
+                uint32_t* e = s + 1;
+                const uint64_t* const mask = sink.mask();
+                for (uint32_t w = start >> 6; w <= lf >> 6; ++w) {
+                    uint64_t bits = mask[w];
+                    if (w == start >> 6) bits &= ~uint64_t{0} << (start & 63);
+                    if (w == lf >> 6) bits &= (uint64_t{2} << (lf & 63)) - 1;  // 0 - 1 at 63
+                    e = Isa::appendBits(e, w * 64, bits);
+                }
+                const size_t fields =
+                    Isa::row(begin, end, s, e - 1, odd, width, sink.spans() + first, sink.text());
+                rowAt[i] = RowAt{lf, Sink::kSpanRow | first};
                 if (fields > width) onWideRow(r, fields);
             } else {
-                Isa::copySeps(seps + used, s + 1, n + 1);
-                used += n + 1;
                 // The byte before the LF is the last segment's unless that is empty, and then
                 // it is a separator, never a CR; the first row's LF may be the text's first.
                 const uint32_t crlf = begin[lf - (lf != 0 ? 1 : 0)] == '\r' ? 1 : 0;
-                rowAt[i] = RowAt{static_cast<uint32_t>(used - 1), crlf};
+                rowAt[i] = RowAt{lf, crlf};
                 // With as many commas as the header, a last segment before a CR is one field
-                // too many (the line's last value, the empty one at the CR, is no field).
+                // too many (the line's last value, the empty one at the CR, is no field). The
+                // segment is empty when a comma, or nothing, comes before the CR.
                 if (n == width) [[unlikely]] {
-                    if (crlf != 0 && lf - 1 != s[n] + 1) onWideRow(r, n + 1);
+                    if (crlf != 0 && lf - 1 > start && begin[lf - 2] != ',') onWideRow(r, n + 1);
                 }
             }
-            prev = lfAt;
+            prev = at;
+            start = lf + 1;
         }
-        sink.setSepsUsed(used);
-        a = begin + lists.sep[prev] + 1;
+        a = begin + start;
     }
     return r;
 }
@@ -922,7 +905,7 @@ size_t readRows(const char* begin, const char* end, const char* last, size_t wid
     // Kept per thread: tables are loaded often, and the lists would otherwise be allocated
     // and cleared each time. They are read a few entries past what the first pass wrote;
     // zeroed once, those entries are never unset memory.
-    thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[3 * kListCapacity]());
+    thread_local const std::unique_ptr<uint32_t[]> listBuf(new uint32_t[4 * kListCapacity]());
 #if defined(MYCSV_AVX2_TARGET)
     if (hasAvx2()) return fillRowsAvx2(begin, end, last, width, sink, listBuf.get(), onWideRow);
 #endif
@@ -938,11 +921,12 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
-void CsvGrid::allocate(size_t text, size_t seps, size_t rows, size_t spans, bool keep) {
+void CsvGrid::allocate(size_t text, size_t rows, size_t spans, bool keep) {
     // Each part on a cache line of its own.
     auto room = [](size_t bytes) { return (bytes + 63) & ~size_t{63}; };
-    const size_t sepsAt = room(rows * sizeof(RowAt));
-    const size_t spansAt = sepsAt + room(seps * sizeof(uint32_t));
+    const size_t words = (text + 63) / 64;
+    const size_t maskAt = room(rows * sizeof(RowAt));
+    const size_t spansAt = maskAt + room(words * sizeof(uint64_t));
     const size_t textAt = spansAt + room(spans * sizeof(Span));
     const size_t bytes = textAt + room(text);
     std::unique_ptr<char[], Free> store;
@@ -961,7 +945,7 @@ void CsvGrid::allocate(size_t text, size_t seps, size_t rows, size_t spans, bool
     // Left unset: every entry is written before it is read. The entries are trivially
     // copyable, so the memory holds them as soon as they are written.
     Part<RowAt> newRows{reinterpret_cast<RowAt*>(base), rows, 0};
-    Part<uint32_t> newSeps{reinterpret_cast<uint32_t*>(base + sepsAt), seps, 0};
+    Part<uint64_t> newMask{reinterpret_cast<uint64_t*>(base + maskAt), words, 0};
     Part<Span> newSpans{reinterpret_cast<Span*>(base + spansAt), spans, 0};
     Part<char> newText{base + textAt, text, 0};
     if (keep) {
@@ -970,27 +954,27 @@ void CsvGrid::allocate(size_t text, size_t seps, size_t rows, size_t spans, bool
             to.used = from.used;
         };
         copy(newRows, rowAt_, std::min(rowAt_.capacity, rows));
-        copy(newSeps, seps_, std::min(seps_.capacity, seps));
+        copy(newMask, mask_, std::min(mask_.capacity, words));
         copy(newSpans, spans_, spans_.used);
         copy(newText, text_, std::min(text_.capacity, text));
     }
     store_ = std::move(store);
     rowAt_ = newRows;
-    seps_ = newSeps;
+    mask_ = newMask;
     spans_ = newSpans;
     text_ = newText;
 }
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
-    allocate(other.text_.used, other.seps_.used, other.rowAt_.used, other.spans_.used, false);
-    auto copy = [](auto& to, const auto& from) {
-        if (from.used != 0) std::memcpy(to.data, from.data, from.used * sizeof(*from.data));
+    allocate(other.text_.used, other.rowAt_.used, other.spans_.used, false);
+    auto copy = [](auto& to, const auto& from, size_t n) {
+        if (n != 0) std::memcpy(to.data, from.data, n * sizeof(*from.data));
         to.used = from.used;
     };
-    copy(text_, other.text_);
-    copy(seps_, other.seps_);
-    copy(rowAt_, other.rowAt_);
-    copy(spans_, other.spans_);
+    copy(text_, other.text_, other.text_.used);
+    copy(mask_, other.mask_, mask_.capacity);
+    copy(rowAt_, other.rowAt_, other.rowAt_.used);
+    copy(spans_, other.spans_, other.spans_.used);
 }
 
 CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
@@ -1003,7 +987,7 @@ CsvGrid::CsvGrid(CsvGrid&& other) noexcept
       cols_(std::exchange(other.cols_, 0)),
       store_(std::move(other.store_)),
       text_(std::exchange(other.text_, {})),
-      seps_(std::exchange(other.seps_, {})),
+      mask_(std::exchange(other.mask_, {})),
       rowAt_(std::exchange(other.rowAt_, {})),
       spans_(std::exchange(other.spans_, {})) {}
 
@@ -1013,7 +997,7 @@ CsvGrid& CsvGrid::operator=(CsvGrid&& other) noexcept {
         cols_ = std::exchange(other.cols_, 0);
         store_ = std::move(other.store_);
         text_ = std::exchange(other.text_, {});
-        seps_ = std::exchange(other.seps_, {});
+        mask_ = std::exchange(other.mask_, {});
         rowAt_ = std::exchange(other.rowAt_, {});
         spans_ = std::exchange(other.spans_, {});
     }
@@ -1029,19 +1013,43 @@ std::optional<CsvGrid::Span> CsvGrid::span(int row, int col) const {
         if (s.length == kAbsent) return std::nullopt;
         return s;
     }
-    // A plain row: cell c lies between its separators c and c + 1, counted from the LF before
-    // the row. After the last comma comes the line's last value, which is dropped; at CR LF
-    // the pattern also gives an empty value at the CR, so there the segment after the last
-    // comma is a cell when it is not empty.
-    const uint32_t lo = row == 0 ? 0 : rowAt_.data[static_cast<size_t>(row) - 1].end;
-    const uint32_t* const sep = seps_.data + lo;
-    const uint32_t n = here.end - lo - 1;  // commas
-    const uint32_t lastStart = sep[n] + 1;
-    const uint32_t lastLen = sep[n + 1] - here.extra - lastStart;
+    // A plain row: its cells lie between its commas, from the byte after the LF before it.
+    // After the last comma comes the line's last value, which is dropped; at CR LF the pattern
+    // also gives an empty value at the CR, so there the segment after the last comma is a
+    // cell when it is not empty.
+    const uint32_t start = row == 0 ? 0 : rowAt_.data[static_cast<size_t>(row) - 1].end + 1;
+    const uint32_t n = commas(start, here.end);
+    const uint32_t lastStart = n == 0 ? start : comma(start, n - 1) + 1;
+    const uint32_t lastLen = here.end - here.extra - lastStart;
     const uint32_t values = n + (lastLen != 0 ? 1 : 0) + here.extra;
     if (c + 1 >= values) return std::nullopt;
-    if (c < n) return Span{sep[c] + 1, sep[c + 1] - sep[c] - 1};
-    return Span{lastStart, lastLen};
+    if (c == n) return Span{lastStart, lastLen};
+    const uint32_t from = c == 0 ? start : comma(start, c - 1) + 1;
+    return Span{from, comma(start, c) - from};
+}
+
+uint32_t CsvGrid::commas(uint32_t from, uint32_t to) const {
+    if (from >= to) return 0;
+    size_t w = from >> 6;
+    const size_t last = (to - 1) >> 6;
+    uint64_t bits = mask_.data[w] & (~uint64_t{0} << (from & 63));
+    uint32_t n = 0;
+    for (; w < last; bits = mask_.data[++w]) n += static_cast<uint32_t>(std::popcount(bits));
+    // Up to the bit of byte to - 1; at a word's last bit the mask wraps to all ones.
+    bits &= (uint64_t{2} << ((to - 1) & 63)) - 1;
+    return n + static_cast<uint32_t>(std::popcount(bits));
+}
+
+uint32_t CsvGrid::comma(uint32_t from, uint32_t k) const {
+    size_t w = from >> 6;
+    uint64_t bits = mask_.data[w] & (~uint64_t{0} << (from & 63));
+    for (auto here = static_cast<uint32_t>(std::popcount(bits)); k >= here;
+         here = static_cast<uint32_t>(std::popcount(bits))) {
+        k -= here;
+        bits = mask_.data[++w];
+    }
+    for (; k > 0; --k) bits &= bits - 1;
+    return static_cast<uint32_t>(w * 64) + static_cast<uint32_t>(std::countr_zero(bits));
 }
 
 Cell CsvGrid::at(int row, int col) const {
@@ -1165,14 +1173,9 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         const size_t guess = inSample * text.size() / sample;
         roomRows = sample == text.size() ? inSample : std::min(lastLf + 1, guess + guess / 8 + 16);
     }
-    // A plain row keeps at most width + 1 separators, any other one; the lists of a window
-    // are copied a few entries past their end.
-    auto sepsFor = [width](size_t rows) { return 1 + rows * (width + 1) + kListCapacity + 64; };
-    grid.allocate(roundToBlock(text.size()), sepsFor(roomRows), roomRows + 1,
+    grid.allocate(roundToBlock(text.size()), roomRows + 1,
                   (std::min(roomRows, quotes / 2) + 16) * width + kSpareCells, false);
     grid.text_.used = lastLf;
-    grid.seps_.data[0] = UINT32_MAX;  // the offset before the text: the first row starts at 0
-    grid.seps_.used = 1;
 
     // Where fillRows writes. Named here, where the grid's parts may be named.
     struct Sink {
@@ -1182,26 +1185,18 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         CsvGrid& grid;
         const char* end;
         size_t width;
-        decltype(sepsFor) sepsForRows;
 
         char* text() { return grid.text_.data; }
-        uint32_t* seps() { return grid.seps_.data; }
-        size_t sepsUsed() const { return grid.seps_.used; }
-        void setSepsUsed(size_t n) { grid.seps_.used = n; }
+        uint64_t* mask() { return grid.mask_.data; }
         RowAt* rowAt() { return grid.rowAt_.data; }
         Span* spans() { return grid.spans_.data; }
 
-        // Room for `rows` more rows after `done`, read from `a` on, and the separators of a
-        // window. The rest of the text is counted when the guess falls short, so the row
-        // parts grow at most once.
+        // Room for `rows` more rows after `done`, read from `a` on. The rest of the text is
+        // counted when the guess falls short, so the rows grow at most once.
         void reserve(const char* a, size_t done, size_t rows) {
-            if (done + rows + 1 <= grid.rowAt_.capacity &&
-                grid.seps_.used + kListCapacity + 64 <= grid.seps_.capacity)
-                return;
+            if (done + rows <= grid.rowAt_.capacity) return;
             const size_t all = done + std::max(rows, lineFeeds(a, end));
-            grid.allocate(grid.text_.capacity,
-                          std::max(sepsForRows(all), grid.seps_.used + kListCapacity + 64),
-                          std::max(all + 1, grid.rowAt_.capacity), grid.spans_.capacity, true);
+            grid.allocate(grid.text_.capacity, all, grid.spans_.capacity, true);
         }
 
         // Room for one row of spans (and the spare ones it may write past them); returns
@@ -1209,14 +1204,14 @@ CsvGrid MyCSV::SplitCsvGrid(std::string_view text, platform::Log* log, std::stri
         uint32_t spanRow() {
             const size_t need = grid.spans_.used + width + kSpareCells;
             if (need > grid.spans_.capacity) [[unlikely]]
-                grid.allocate(grid.text_.capacity, grid.seps_.capacity, grid.rowAt_.capacity,
+                grid.allocate(grid.text_.capacity, grid.rowAt_.capacity,
                               std::max(need, 2 * grid.spans_.capacity), true);
             const size_t first = grid.spans_.used;
             grid.spans_.used += width;
             return static_cast<uint32_t>(first);
         }
     };
-    Sink sink{grid, end, width, sepsFor};
+    Sink sink{grid, end, width};
 
     // Kept until the rows are counted, to be said after the line-end warning that names
     // their number.

@@ -60,13 +60,13 @@ class CsvGrid {
     };
     static constexpr uint32_t kAbsent = UINT32_MAX;
 
-    // Where a row's cells are. A plain row (most of a script) keeps only its separators: the
-    // offsets of its commas and its LF, in `seps`, after the LF of the row before. Its cells
-    // lie between them, so reading a table writes four bytes per cell and nothing more. Any
-    // other row (quoted values, odd bytes, more fields than the header) has its cells as
-    // spans, `cols` of them from `spans + (extra & ~kSpanRow)`, and only its LF in `seps`.
+    // Where a row's cells are. A plain row (most of a script) keeps nothing but where it
+    // ends: its cells lie between its commas, found when read in `mask`, so reading a table
+    // writes a bit per byte and eight bytes per row. Any other row (quoted values, odd bytes,
+    // more fields than the header) has its cells as spans, `cols` of them from
+    // `spans + (extra & ~kSpanRow)`.
     struct RowAt {
-        uint32_t end;    // index of the row's LF in `seps`
+        uint32_t end;    // offset of the row's LF
         uint32_t extra;  // kSpanRow | first span; or, for a plain row, 1 when it ends in CR LF
     };
     static constexpr uint32_t kSpanRow = uint32_t{1} << 31;
@@ -89,12 +89,17 @@ class CsvGrid {
         size_t align;
     };
 
-    // A new store with room for each part: the text's in bytes, the others' in entries. With
-    // `keep`, the old one's parts are copied into it (spans up to `used`, the others whole).
-    void allocate(size_t text, size_t seps, size_t rows, size_t spans, bool keep);
+    // A new store with room for each part: the text's in bytes (and the mask's for it), the
+    // others' in entries. With `keep`, the old one's parts are copied into it (spans up to
+    // `used`, the others whole).
+    void allocate(size_t text, size_t rows, size_t spans, bool keep);
 
     // The cell as offset and length into the text, or nothing when absent.
     std::optional<Span> span(int row, int col) const;
+    // In a plain row: the commas in [from, to), and the offset of comma k (from 0) at or
+    // after `from`, which must be there.
+    uint32_t commas(uint32_t from, uint32_t to) const;
+    uint32_t comma(uint32_t from, uint32_t k) const;
 
     int rows_ = 0;
     int cols_ = 0;
@@ -102,7 +107,7 @@ class CsvGrid {
     // The table's text up to its last LF, copied once, with each quoted cell's doubled quotes
     // reduced in place; `used` is its size, and the reader may scribble past it.
     Part<char> text_;
-    Part<uint32_t> seps_;  // starts with one entry before the first row's first byte
+    Part<uint64_t> mask_;  // bit i of word i / 64 set when byte i is a comma or an LF
     Part<RowAt> rowAt_;
     Part<Span> spans_;
 };
