@@ -921,6 +921,17 @@ std::string tableLabel(std::string_view tableName) {
 
 }  // namespace
 
+namespace {
+
+// The first n entries of `from` into `to`, which takes its count of entries in use.
+template <class Part>
+void copyPart(Part& to, const Part& from, size_t n) {
+    if (n != 0) std::memcpy(to.data, from.data, n * sizeof(*from.data));
+    to.used = from.used;
+}
+
+}  // namespace
+
 void CsvGrid::allocate(size_t text, size_t rows, size_t spans, bool keep) {
     // Each part on a cache line of its own.
     auto room = [](size_t bytes) { return (bytes + 63) & ~size_t{63}; };
@@ -949,14 +960,10 @@ void CsvGrid::allocate(size_t text, size_t rows, size_t spans, bool keep) {
     Part<Span> newSpans{reinterpret_cast<Span*>(base + spansAt), spans, 0};
     Part<char> newText{base + textAt, text, 0};
     if (keep) {
-        auto copy = [](auto& to, const auto& from, size_t n) {
-            if (n != 0) std::memcpy(to.data, from.data, n * sizeof(*from.data));
-            to.used = from.used;
-        };
-        copy(newRows, rowAt_, std::min(rowAt_.capacity, rows));
-        copy(newMask, mask_, std::min(mask_.capacity, words));
-        copy(newSpans, spans_, spans_.used);
-        copy(newText, text_, std::min(text_.capacity, text));
+        copyPart(newRows, rowAt_, std::min(rowAt_.capacity, rows));
+        copyPart(newMask, mask_, std::min(mask_.capacity, words));
+        copyPart(newSpans, spans_, spans_.used);
+        copyPart(newText, text_, std::min(text_.capacity, text));
     }
     store_ = std::move(store);
     rowAt_ = newRows;
@@ -967,14 +974,10 @@ void CsvGrid::allocate(size_t text, size_t rows, size_t spans, bool keep) {
 
 CsvGrid::CsvGrid(const CsvGrid& other) : rows_(other.rows_), cols_(other.cols_) {
     allocate(other.text_.used, other.rowAt_.used, other.spans_.used, false);
-    auto copy = [](auto& to, const auto& from, size_t n) {
-        if (n != 0) std::memcpy(to.data, from.data, n * sizeof(*from.data));
-        to.used = from.used;
-    };
-    copy(text_, other.text_, other.text_.used);
-    copy(mask_, other.mask_, mask_.capacity);
-    copy(rowAt_, other.rowAt_, other.rowAt_.used);
-    copy(spans_, other.spans_, other.spans_.used);
+    copyPart(text_, other.text_, other.text_.used);
+    copyPart(mask_, other.mask_, mask_.capacity);
+    copyPart(rowAt_, other.rowAt_, other.rowAt_.used);
+    copyPart(spans_, other.spans_, other.spans_.used);
 }
 
 CsvGrid& CsvGrid::operator=(const CsvGrid& other) {
@@ -1025,7 +1028,7 @@ std::optional<CsvGrid::Span> CsvGrid::span(int row, int col) const {
     if (c + 1 >= values) return std::nullopt;
     if (c == n) return Span{lastStart, lastLen};
     const uint32_t from = c == 0 ? start : comma(start, c - 1) + 1;
-    return Span{from, comma(start, c) - from};
+    return Span{from, comma(from, 0) - from};
 }
 
 uint32_t CsvGrid::commas(uint32_t from, uint32_t to) const {
